@@ -1,0 +1,159 @@
+// Mappers 0 to 3. Handlers say only which bank goes where; MapBank owns the page arithmetic and
+// keeps every page inside its block.
+#include "cartridge/Mapper.h"
+
+#include <string>
+
+#include "machine/Machine.h"
+
+namespace zarvex {
+
+namespace {
+
+constexpr std::uint32_t k16K = 16384;
+constexpr std::uint32_t k32K = 32768;
+
+// Maps pageCount consecutive pages, starting at firstPage, onto block at bank x bankSize, the
+// bank wrapped modulo the number of whole banks of that size the block holds.
+void MapBank(TPage* pages, int firstPage, int pageCount, std::uint32_t pageSize,
+             const std::uint8_t* block, std::uint32_t blockSize, std::uint32_t bankSize,
+             std::uint8_t bank) {
+  const std::uint32_t bankCount = blockSize / bankSize;
+  if (bankCount == 0) return;
+  const std::uint32_t offset = (bank % bankCount) * bankSize;
+  for (int i = 0; i < pageCount; ++i) {
+    TPage& page = pages[firstPage + i];
+    page.Block = block;
+    page.Offset = offset + static_cast<std::uint32_t>(i) * pageSize;
+  }
+}
+
+// CHR banks live in ChrImage, or in the 8 KiB pattern area of VideoMemory without CHR data.
+void SwitchChr(Machine& m, std::uint16_t ppuAddress, std::uint32_t bankSize, int pageCount,
+               std::uint8_t bank) {
+  const bool hasChr = m.ChrPages > 0;
+  const std::uint8_t* block = hasChr ? m.Banks.ChrImage.data() : m.VideoMemory;
+  const auto blockSize = static_cast<std::uint32_t>(hasChr ? m.Banks.ChrImage.size() : 0x2000);
+  MapBank(m.Banks.PatternPages, (ppuAddress >> 10) & 7, pageCount, 0x400, block, blockSize,
+          bankSize, bank);
+}
+
+}  // namespace
+
+void SwitchPrg16K(Machine& m, std::uint16_t cpuAddress, std::uint8_t bank) {
+  const auto& prg = m.Banks.PrgImage;
+  MapBank(m.Banks.CpuPages, cpuAddress >> 13, 2, 0x2000, prg.data(),
+          static_cast<std::uint32_t>(prg.size()), k16K, bank);
+}
+
+void SwitchPrg32K(Machine& m, std::uint16_t cpuAddress, std::uint8_t bank) {
+  const auto& prg = m.Banks.PrgImage;
+  if (prg.size() < k32K) {
+    // A 16 KiB image shows in both halves, as in the default layout.
+    SwitchPrg16K(m, cpuAddress, 0);
+    SwitchPrg16K(m, static_cast<std::uint16_t>(cpuAddress + k16K), 0);
+    return;
+  }
+  MapBank(m.Banks.CpuPages, cpuAddress >> 13, 4, 0x2000, prg.data(),
+          static_cast<std::uint32_t>(prg.size()), k32K, bank);
+}
+
+void SwitchChr4K(Machine& m, std::uint16_t ppuAddress, std::uint8_t bank) {
+  SwitchChr(m, ppuAddress, 4096, 4, bank);
+}
+
+void SwitchChr8K(Machine& m, std::uint16_t ppuAddress, std::uint8_t bank) {
+  SwitchChr(m, ppuAddress, 8192, 8, bank);
+}
+
+void SetDefaultBanks(Machine& m) {
+  m.Mapper.LastPrgPage = m.PrgPages - 1;
+  SwitchPrg16K(m, 0x8000, 0);
+  SwitchPrg16K(m, 0xC000, static_cast<std::uint8_t>(m.Mapper.LastPrgPage));
+  for (int k = 0; k < PatternPageCount; ++k) {
+    TPage& page = m.Banks.PatternPages[k];
+    const std::uint32_t offset = static_cast<std::uint32_t>(k & 7) * 0x400;
+    page.Block = m.ChrPages > 0 ? m.Banks.ChrImage.data() : m.VideoMemory;
+    page.Offset = offset;
+  }
+}
+
+void ResetMmc1(Machine& m) {
+  for (std::uint8_t& r : m.Mapper.Mmc1Registers) r = 0;
+  m.Mapper.Mmc1ShiftCount = 0;
+  m.Mapper.Mmc1ShiftValue = 0;
+  m.Mapper.Mmc1MirrorOffset = ((m.HeaderFlags & 1) == 1 && m.ChrPages == 0) ? 0x800 : 0;
+}
+
+bool SelectMapper(Machine& m, std::int32_t number) {
+  TMapperWrite handler = nullptr;
+  switch (number) {
+    case 0: handler = IgnoreWrite; break;
+    case 1: handler = Mmc1Write; break;
+    case 2: handler = UnromWrite; break;
+    case 3: handler = CnromWrite; break;
+    default:
+      m.Log("* iNES mapper #" + std::to_string(number) + " not supported.");
+      return false;
+  }
+  SetDefaultBanks(m);
+  if (number == 1) ResetMmc1(m);
+  m.Mapper.MapperWrite = handler;
+  return true;
+}
+
+void IgnoreWrite(Machine&, std::uint16_t, std::uint8_t) {}
+
+void Mmc1Write(Machine& m, std::uint16_t address, std::uint8_t value) {
+  TMapperState& s = m.Mapper;
+  const int index = (address >> 13) - 4;
+  if (value & 0x80) {
+    s.Mmc1ShiftCount = 0;
+    s.Mmc1ShiftValue = 0;
+    s.Mmc1Registers[0] |= 0x0C;
+    return;
+  }
+  s.Mmc1ShiftValue = static_cast<std::uint8_t>(s.Mmc1ShiftValue | ((value & 1) << s.Mmc1ShiftCount));
+  if (++s.Mmc1ShiftCount < 5) return;
+
+  const std::uint8_t v = s.Mmc1ShiftValue;
+  s.Mmc1Registers[index] = v;
+  s.Mmc1ShiftCount = 0;
+  s.Mmc1ShiftValue = 0;
+  const std::uint8_t control = s.Mmc1Registers[0];
+  switch (index) {
+    case 0: {
+      const int m0 = v & 1;
+      m.NtMirrorXor = m0 == m.MirrorBit ? 0x400 : 0x800;
+      if (v & 2) m.NtMirrorXor += m0 * s.Mmc1MirrorOffset;
+      break;
+    }
+    case 1:
+      if (control & 0x10) {
+        SwitchChr4K(m, 0x0000, v);
+      } else {
+        SwitchChr8K(m, 0x0000, static_cast<std::uint8_t>(v >> 1));
+      }
+      break;
+    case 2:
+      if (control & 0x10) SwitchChr4K(m, 0x1000, v);
+      break;
+    case 3:
+      if (control & 0x08) {
+        SwitchPrg16K(m, (control & 0x04) ? 0x8000 : 0xC000, v);
+      } else {
+        SwitchPrg32K(m, 0x8000, static_cast<std::uint8_t>(v >> 1));
+      }
+      break;
+  }
+}
+
+void UnromWrite(Machine& m, std::uint16_t address, std::uint8_t value) {
+  if (address > 0x8000 && address < 0xFFFF) SwitchPrg16K(m, 0x8000, value);
+}
+
+void CnromWrite(Machine& m, std::uint16_t address, std::uint8_t value) {
+  if (address > 0x8000 && address < 0xFFFF) SwitchChr8K(m, 0x0000, value);
+}
+
+}  // namespace zarvex

@@ -1,0 +1,42 @@
+// Register record of the 6502 core and the scanline clock's answers to the run loop.
+#pragma once
+
+#include <cstdint>
+
+namespace zarvex {
+
+// What the scanline clock tells the run loop to do next.
+using TInterruptKind = std::uint8_t;
+inline constexpr TInterruptKind ikNone = 0;
+inline constexpr TInterruptKind ikIRQ = 1;
+inline constexpr TInterruptKind ikNMI = 2;
+inline constexpr TInterruptKind ikStop = 3;
+
+// Bits of P.
+inline constexpr std::uint8_t FlagC = 0x01;
+inline constexpr std::uint8_t FlagZ = 0x02;
+inline constexpr std::uint8_t FlagI = 0x04;
+inline constexpr std::uint8_t FlagD = 0x08;
+inline constexpr std::uint8_t FlagB = 0x10;
+inline constexpr std::uint8_t FlagU = 0x20;  // always 1 in use
+inline constexpr std::uint8_t FlagV = 0x40;
+inline constexpr std::uint8_t FlagN = 0x80;
+
+struct TCpuState {
+  std::uint8_t A = 0;
+  std::uint8_t P = 0;
+  std::uint8_t X = 0;
+  std::uint8_t Y = 0;
+  std::uint8_t S = 0;
+  std::uint16_t PC = 0;
+  std::int32_t CyclesPerLine = 115;
+  std::int32_t Budget = 0;  // may go below zero
+
+  // Run-loop nesting. A CpuRun started while another is suspended in its scanline tick does not
+  // start a second loop: it marks the running one as superseded and returns, and the running loop
+  // carries on with the new state and drops the interrupt answer of that tick.
+  std::int32_t RunDepth = 0;
+  bool Superseded = false;
+};
+
+}  // namespace zarvex

@@ -1,0 +1,2 @@
+// PLACEHOLDER: palette.
+namespace zarvex {}

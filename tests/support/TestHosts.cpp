@@ -1,0 +1,37 @@
+#include "support/TestHosts.h"
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace zarvex::test {
+
+std::string TestRom(const std::string& name) {
+  return std::string(ZARVEX_TEST_ROM_DIR) + "/" + name + ".nes";
+}
+
+std::vector<std::uint8_t> BuildInes(int prgPages, int chrPages, std::uint8_t flags6,
+                                    std::uint8_t flags7) {
+  std::vector<std::uint8_t> bytes = {'N', 'E', 'S', 0x1A, static_cast<std::uint8_t>(prgPages),
+                                     static_cast<std::uint8_t>(chrPages), flags6, flags7};
+  bytes.resize(16, 0);
+  for (int page = 0; page < prgPages; ++page) bytes.insert(bytes.end(), 16384, std::uint8_t(page));
+  for (int page = 0; page < chrPages; ++page) {
+    bytes.insert(bytes.end(), 8192, static_cast<std::uint8_t>(0x80 + page));
+  }
+  return bytes;
+}
+
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace zarvex::test
