@@ -8,18 +8,23 @@
 namespace zarvex {
 
 namespace {
-std::string SystemReason(int error) { return std::strerror(error != 0 ? error : EIO); }
+std::string SystemReason(int error) {
+  return std::strerror(error != 0 ? error : EIO);
+}
 }  // namespace
 
 TFileError::TFileError(std::string path, std::string reason)
-    : std::runtime_error(path + ": " + reason), path_(std::move(path)), reason_(std::move(reason)) {}
+    : std::runtime_error(path + ": " + reason),
+      path_(std::move(path)),
+      reason_(std::move(reason)) {}
 
 bool FileExists(const std::string& path) {
   std::error_code error;
-  return std::filesystem::is_regular_file(path, error);
+  return std::filesystem::exists(path, error);
 }
 
-TInputFile::TInputFile(const std::string& path) : path_(path), file_(std::fopen(path.c_str(), "rb")) {
+TInputFile::TInputFile(const std::string& path)
+    : path_(path), file_(std::fopen(path.c_str(), "rb")) {
   if (file_ == nullptr) throw TFileError(path_, SystemReason(errno));
 }
 

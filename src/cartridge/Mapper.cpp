@@ -92,9 +92,7 @@ bool SelectMapper(Machine& m, std::int32_t number) {
     case 1: handler = Mmc1Write; break;
     case 2: handler = UnromWrite; break;
     case 3: handler = CnromWrite; break;
-    default:
-      m.Log("* iNES mapper #" + std::to_string(number) + " not supported.");
-      return false;
+    default: m.Log("* iNES mapper #" + std::to_string(number) + " not supported."); return false;
   }
   SetDefaultBanks(m);
   if (number == 1) ResetMmc1(m);
@@ -113,7 +111,8 @@ void Mmc1Write(Machine& m, std::uint16_t address, std::uint8_t value) {
     s.Mmc1Registers[0] |= 0x0C;
     return;
   }
-  s.Mmc1ShiftValue = static_cast<std::uint8_t>(s.Mmc1ShiftValue | ((value & 1) << s.Mmc1ShiftCount));
+  s.Mmc1ShiftValue =
+      static_cast<std::uint8_t>(s.Mmc1ShiftValue | ((value & 1) << s.Mmc1ShiftCount));
   if (++s.Mmc1ShiftCount < 5) return;
 
   const std::uint8_t v = s.Mmc1ShiftValue;

@@ -12,9 +12,13 @@ const std::array<std::uint8_t, 8192> kUnmapped = [] {
 }();
 }  // namespace
 
-const std::uint8_t* UnmappedBlock() { return kUnmapped.data(); }
+const std::uint8_t* UnmappedBlock() {
+  return kUnmapped.data();
+}
 
-bool IsEmpty(const TPage& page) { return page.Block == kUnmapped.data(); }
+bool IsEmpty(const TPage& page) {
+  return page.Block == kUnmapped.data();
+}
 
 void TBankTable::EmptyAllPages() {
   for (TPage& page : CpuPages) page = TPage{UnmappedBlock(), 0, 0x1FFF};

@@ -12,8 +12,14 @@ std::string TestRom(const std::string& name) {
 
 std::vector<std::uint8_t> BuildInes(int prgPages, int chrPages, std::uint8_t flags6,
                                     std::uint8_t flags7) {
-  std::vector<std::uint8_t> bytes = {'N', 'E', 'S', 0x1A, static_cast<std::uint8_t>(prgPages),
-                                     static_cast<std::uint8_t>(chrPages), flags6, flags7};
+  std::vector<std::uint8_t> bytes = {'N',
+                                     'E',
+                                     'S',
+                                     0x1A,
+                                     static_cast<std::uint8_t>(prgPages),
+                                     static_cast<std::uint8_t>(chrPages),
+                                     flags6,
+                                     flags7};
   bytes.resize(16, 0);
   for (int page = 0; page < prgPages; ++page) bytes.insert(bytes.end(), 16384, std::uint8_t(page));
   for (int page = 0; page < chrPages; ++page) {
@@ -24,7 +30,8 @@ std::vector<std::uint8_t> BuildInes(int prgPages, int chrPages, std::uint8_t fla
 
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
