@@ -1,0 +1,19 @@
+#include "app/HeadlessHost.h"
+
+#include <cstdio>
+
+namespace zarvex {
+
+void THeadlessHost::AppendLine(std::string_view line) {
+  if (quiet_) return;
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+}
+
+void THeadlessHost::ProcessMessages() {
+  ++frames_;
+  if (OnFrame) OnFrame(frames_);
+  if (frames_ >= frameLimit_ && session_.EmulationRunning()) session_.PauseCommand();
+}
+
+}  // namespace zarvex

@@ -1,0 +1,72 @@
+// zarvex-run: runs a cartridge without a window, for a number of frames, then frees it.
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "app/HeadlessHost.h"
+#include "app/RunnerOptions.h"
+#include "cartridge/CartridgeSession.h"
+#include "cartridge/FileIo.h"
+#include "machine/Machine.h"
+
+namespace zarvex {
+namespace {
+
+constexpr int kExitFileError = 1;
+constexpr int kExitNotRunnable = 2;
+constexpr int kExitUsage = 64;
+
+void PrintError(const std::string& message) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "zarvex-run: %s\n", message.c_str());
+}
+
+int Run(const TRunnerOptions& options) {
+  Machine machine;
+  TCartridgeSession session(machine);
+  THeadlessHost host(session, options.Frames, options.Quiet);
+  machine.Host.Log = &host;
+  machine.Host.Display = &host;
+  machine.Host.Pump = &host;
+
+  const auto start = std::chrono::steady_clock::now();
+  session.LoadCartridge(options.RomPath);
+  if (!session.CartridgeStarted()) return kExitNotRunnable;
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+
+  session.FreeRomCommand();
+  if (options.Bench) {
+    const double seconds = elapsed.count() > 0 ? elapsed.count() : 1e-9;
+    std::printf("%.1f emulated frames per second\n", host.FramesRun() / seconds);
+  }
+  return 0;
+}
+
+}  // namespace
+}  // namespace zarvex
+
+int main(int argc, char** argv) {
+  using namespace zarvex;
+  std::string error;
+  const TRunnerOptions options =
+      ParseRunnerOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (options.Help) {
+    std::fputs(RunnerUsage(), stdout);
+    return 0;
+  }
+  if (!error.empty()) {
+    PrintError(error + " (see zarvex-run --help)");
+    return kExitUsage;
+  }
+  try {
+    return Run(options);
+  } catch (const TFileError& fileError) {
+    PrintError("\"" + fileError.Path() + "\": " + fileError.Reason());
+    return kExitFileError;
+  } catch (const std::exception& failure) {
+    PrintError(failure.what());
+    return kExitFileError;
+  }
+}

@@ -1,0 +1,91 @@
+#include "app/RunnerOptions.h"
+
+#include <charconv>
+
+namespace zarvex {
+
+const char* RunnerUsage() {
+  return R"(Usage: zarvex-run ROM [options]
+
+Runs an iNES cartridge image without a window, printing the log console to standard output.
+
+Options:
+  --frames N            run N emulated frames (default 600), then free the cartridge
+  --screenshot FILE     write the last frame as an 8-bit BMP file
+  --input SCRIPT        press controller buttons as the script says (see below)
+  --bench               print emulated frames per second on the last line
+  --quiet               print only errors (and the --midi-log lines)
+  --midi-log            print every MIDI message as hexadecimal bytes, one per line
+  --midi-port NAME      play through the system MIDI port NAME instead of the built-in synthesizer
+  --list-midi-ports     print the names of the system MIDI ports and exit
+  --wav FILE            render the sound with the built-in synthesizer into a 44.1 kHz WAV file
+  --help                print this text
+
+Exit status: 0 after the run, 1 when a file cannot be read or written, 2 when the image is not an
+iNES image or its mapper is not supported, 64 for a malformed command line.
+)";
+}
+
+namespace {
+
+bool ParseCount(const std::string& text, int& value) {
+  const char* end = text.data() + text.size();
+  auto [next, error] = std::from_chars(text.data(), end, value);
+  return error == std::errc() && next == end && value >= 0;
+}
+
+}  // namespace
+
+TRunnerOptions ParseRunnerOptions(const std::vector<std::string>& arguments, std::string& error) {
+  TRunnerOptions options;
+  error.clear();
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= arguments.size()) {
+        error = argument + " needs a value";
+        return false;
+      }
+      into = arguments[++i];
+      return true;
+    };
+    std::string text;
+    if (argument == "--help" || argument == "-h") {
+      options.Help = true;
+    } else if (argument == "--frames") {
+      if (!value(text)) return options;
+      if (!ParseCount(text, options.Frames)) {
+        error = "--frames needs a whole number, not \"" + text + "\"";
+        return options;
+      }
+    } else if (argument == "--screenshot") {
+      if (!value(options.ScreenshotPath)) return options;
+    } else if (argument == "--input") {
+      if (!value(options.InputScriptPath)) return options;
+    } else if (argument == "--wav") {
+      if (!value(options.WavPath)) return options;
+    } else if (argument == "--midi-port") {
+      if (!value(options.MidiPort)) return options;
+    } else if (argument == "--bench") {
+      options.Bench = true;
+    } else if (argument == "--quiet") {
+      options.Quiet = true;
+    } else if (argument == "--midi-log") {
+      options.MidiLog = true;
+    } else if (argument == "--list-midi-ports") {
+      options.ListMidiPorts = true;
+    } else if (argument.starts_with("-") && argument.size() > 1) {
+      error = "unknown option " + argument;
+      return options;
+    } else if (options.RomPath.empty()) {
+      options.RomPath = argument;
+    } else {
+      error = "only one ROM can be run, not also \"" + argument + "\"";
+      return options;
+    }
+  }
+  if (options.RomPath.empty() && !options.Help && !options.ListMidiPorts) error = "no ROM given";
+  return options;
+}
+
+}  // namespace zarvex

@@ -1,0 +1,29 @@
+// Command line of the headless runner.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zarvex {
+
+struct TRunnerOptions {
+  std::string RomPath;
+  int Frames = 600;
+  std::string ScreenshotPath;
+  std::string InputScriptPath;
+  std::string WavPath;
+  std::string MidiPort;  // empty: the built-in synthesizer
+  bool Bench = false;
+  bool Quiet = false;
+  bool MidiLog = false;
+  bool ListMidiPorts = false;
+  bool Help = false;
+};
+
+// Parses the arguments after the program name; on a malformed command line, sets error.
+TRunnerOptions ParseRunnerOptions(const std::vector<std::string>& arguments, std::string& error);
+
+const char* RunnerUsage();
+
+}  // namespace zarvex
