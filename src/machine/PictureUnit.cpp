@@ -1,12 +1,82 @@
-// PLACEHOLDER: picture-unit registers.
+// The picture unit's CPU side: the registers $2002-$2007 and the sprite DMA at $4014.
+#include <cstring>
+
 #include "machine/Machine.h"
 
 namespace zarvex {
-std::uint8_t Machine::ReadPpuStatus() { return PpuStatus; }
-void Machine::WriteScroll(std::uint8_t) {}
-void Machine::WriteVramAddress(std::uint8_t) {}
-std::uint8_t Machine::ReadVramData() { return 0; }
-void Machine::WriteVramData(std::uint8_t) {}
-void Machine::WriteOamData(std::uint8_t) {}
-void Machine::SpriteDma(std::uint8_t) {}
+
+namespace {
+constexpr std::uint16_t kVramMask = 0x3FFF;
+constexpr std::uint16_t kPaletteStart = 0x3F00;
+constexpr std::uint16_t kSpritePaletteStart = 0x3F10;
+constexpr std::uint8_t kStatusWriteBlock = 0x10;  // set by a CPU write to $2002
+constexpr std::uint8_t kControlStep32 = 0x04;
+}  // namespace
+
+std::uint8_t Machine::ReadPpuStatus() {
+  const std::uint8_t status = PpuStatus;
+  PpuStatus = static_cast<std::uint8_t>(PpuStatus & 0x3F);
+  return status;
+}
+
+void Machine::WriteScroll(std::uint8_t value) {
+  if (ScrollToggle == 0) {
+    ScrollX = value;
+  } else if (value <= 239) {
+    ScrollY = value;  // a Y beyond the picture is refused, but still flips the toggle
+  }
+  ScrollToggle = static_cast<std::uint8_t>(1 - ScrollToggle);
+  ScrollChanged = 1;
+}
+
+void Machine::WriteVramAddress(std::uint8_t value) {
+  VramAddress = static_cast<std::uint16_t>((VramAddress << 8) | value);
+  DiscardRead = 1;
+}
+
+std::uint8_t Machine::ReadVramData() {
+  if (DiscardRead != 0) {
+    DiscardRead = 0;
+    return 0xFF;
+  }
+  const std::uint16_t address = VramAddress & kVramMask;
+  const std::uint8_t result = address < 0x2000 ? ReadPattern(address) : VideoMemory[address];
+  // Kept as a 16-bit sum: the mask of the next access folds it back.
+  VramAddress = static_cast<std::uint16_t>(address + ((PpuControl & kControlStep32) ? 32 : 1));
+  return result;
+}
+
+void Machine::WriteVramData(std::uint8_t value) {
+  if ((PpuStatus & kStatusWriteBlock) == 0) {
+    const std::uint16_t address = VramAddress & kVramMask;
+    VideoMemory[address] = value;
+    if ((address & 0x3000) == 0x2000) {
+      // NtMirrorXor is at most $C00, so the mirror stays inside the name-table area.
+      VideoMemory[(address ^ NtMirrorXor) & kVramMask] = value;
+    } else if (address == kSpritePaletteStart) {
+      for (int i = 0; i < 8; ++i) VideoMemory[kPaletteStart + 4 * i] = value;
+    }
+    VramAddress = static_cast<std::uint16_t>(address + ((PpuControl & kControlStep32) ? 32 : 1));
+  }
+  DiscardRead = 0;
+}
+
+void Machine::WriteOamData(std::uint8_t value) {
+  SpriteMemory[OamAddress] = value;
+  OamAddress = static_cast<std::uint8_t>(OamAddress + 1);
+}
+
+void Machine::SpriteDma(std::uint8_t value) {
+  if (value < 0x80) {
+    // Below the ROM the source is always work RAM, even for pages that name registers.
+    std::memcpy(SpriteMemory, WorkRam + (value & 7) * 256, sizeof SpriteMemory);
+    return;
+  }
+  const TPage& page = Banks.CpuPages[value >> 5];
+  const auto start = static_cast<std::uint16_t>(value << 8);
+  for (int i = 0; i < 256; ++i) {
+    SpriteMemory[i] = page.Read(static_cast<std::uint16_t>(start + i));
+  }
+}
+
 }  // namespace zarvex

@@ -1,7 +1,183 @@
-// PLACEHOLDER: renderer.
+// The band renderer: the background of a band of lines with one scroll position, then every
+// sprite that touches it, in whole rows of the frame buffer.
+//
+// A tile row's two plane bytes are combined at once: the even pixels (0, 2, 4, 6) and the odd
+// pixels (1, 3, 5, 7) each land as four 2-bit fields, from the top, of one byte.
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 #include "machine/Machine.h"
 
 namespace zarvex {
-void Machine::RenderBackground(std::int32_t, std::int32_t) {}
-void Machine::RenderSprites(std::int32_t, std::int32_t) {}
+
+namespace {
+
+constexpr std::int32_t kLastBandLine = 238;
+constexpr std::uint16_t kBackgroundPalettes = 0x3F00;
+constexpr std::uint16_t kSpritePalettes = 0x3F10;
+constexpr std::uint8_t kMaskShowBackground = 0x08;
+constexpr std::uint8_t kControlSpritePatterns = 0x08;
+constexpr std::uint8_t kControlBackgroundPatterns = 0x10;
+constexpr std::uint8_t kControlTallSprites = 0x20;
+constexpr std::uint8_t kAttributeFlipX = 0x40;
+constexpr std::uint8_t kAttributeFlipY = 0x80;
+
+struct TPixelPairs {
+  unsigned Even;
+  unsigned Odd;
+};
+
+inline TPixelPairs CombinePlanes(unsigned plane0, unsigned plane1) {
+  return {((plane0 >> 1) & 0x55u) | (plane1 & 0xAAu), (plane0 & 0x55u) | ((plane1 << 1) & 0xAAu)};
+}
+
+// Value (0-3) of pixel k (0 = left) of a combined tile row.
+inline unsigned PixelValue(TPixelPairs pairs, int k) {
+  const unsigned fields = (k & 1) ? pairs.Odd : pairs.Even;
+  return (fields >> (6 - (k & ~1))) & 3u;
+}
+
+// Mirrors a plane byte so that a horizontally flipped sprite is drawn like an unflipped one.
+constexpr std::array<std::uint8_t, 256> kReversedBits = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (unsigned b = 0; b < 256; ++b) {
+    unsigned reversed = 0;
+    for (unsigned bit = 0; bit < 8; ++bit) reversed |= ((b >> bit) & 1u) << (7 - bit);
+    table[b] = static_cast<std::uint8_t>(reversed);
+  }
+  return table;
+}();
+
+inline void WriteTileRow(std::uint8_t* out, TPixelPairs pairs, const std::uint8_t* colours) {
+  out[0] = colours[(pairs.Even >> 6) & 3u];
+  out[1] = colours[(pairs.Odd >> 6) & 3u];
+  out[2] = colours[(pairs.Even >> 4) & 3u];
+  out[3] = colours[(pairs.Odd >> 4) & 3u];
+  out[4] = colours[(pairs.Even >> 2) & 3u];
+  out[5] = colours[(pairs.Odd >> 2) & 3u];
+  out[6] = colours[pairs.Even & 3u];
+  out[7] = colours[pairs.Odd & 3u];
+}
+
+}  // namespace
+
+void Machine::RenderBackground(std::int32_t first, std::int32_t last) {
+  // The clock never passes lines outside the picture; the clamp keeps any other caller in the
+  // frame buffer and the name tables.
+  first = std::max(first, 0);
+  last = std::min(last, kLastBandLine);
+  const std::int32_t end = last + 1;
+
+  if ((PpuMask & kMaskShowBackground) == 0) {
+    // A hidden background fills one row past the band, like the sprites below.
+    for (std::int32_t line = first; line <= end; ++line) {
+      std::memset(FrameBuffer.Row(line), HiddenBackgroundColour, FrameWidth);
+    }
+    RenderSprites(first, end);
+    return;
+  }
+
+  const std::uint16_t patternBase = (PpuControl & kControlBackgroundPatterns) ? 0x1000 : 0x0000;
+  const std::int32_t y = BandScrollY + first;
+  std::int32_t fine = y & 7;
+  std::int32_t tileRow = y >> 3;
+  std::int32_t nameTable = 0x2000 + 0x400 * (PpuControl & 3);
+  std::int32_t line = first;
+  std::int32_t count = std::min(8 - fine, end - line);
+
+  while (line < end) {
+    if (tileRow >= 30) {
+      // Past the bottom of a name table: go on in the one above or below.
+      tileRow -= 30;
+      nameTable ^= 0x800;
+    }
+    std::int32_t column = BandScrollX >> 3;  // horizontal scroll moves in whole tiles
+    std::int32_t table = nameTable;
+    std::uint8_t* rowStart = FrameBuffer.Row(line);
+
+    for (std::int32_t t = 0; t < 32; ++t) {
+      const std::uint8_t tile = VideoMemory[table + column + 32 * tileRow];
+      const std::uint8_t attribute =
+          VideoMemory[table + 0x3C0 + (column >> 2) + 8 * (tileRow >> 2)];
+      const int palette = (attribute >> ((column & 2) + 2 * (tileRow & 2))) & 3;
+      const std::uint8_t* colours = VideoMemory + kBackgroundPalettes + 4 * palette;
+
+      auto pattern = static_cast<std::uint16_t>(tile * 16 + patternBase + fine);
+      std::uint8_t* out = rowStart + 8 * t;
+      for (std::int32_t i = 0; i < count; ++i, ++pattern, out += FrameWidth) {
+        WriteTileRow(out,
+                     CombinePlanes(ReadPattern(pattern),
+                                   ReadPattern(static_cast<std::uint16_t>(pattern + 8))),
+                     colours);
+      }
+
+      if (++column == 32) {
+        column = 0;
+        table = nameTable ^ 0x400;  // on into the table to the side
+      }
+    }
+
+    line += count;
+    fine = 0;
+    count = std::min(8, end - line);
+    ++tileRow;
+  }
+
+  RenderSprites(first, end);
+}
+
+void Machine::RenderSprites(std::int32_t first, std::int32_t end) {
+  end = std::min(end, FrameHeight - 1);
+  const std::int32_t height = (PpuControl & kControlTallSprites) ? 16 : 8;
+  const std::int32_t patternBase = (PpuControl & kControlSpritePatterns) ? 0x1000 : 0x0000;
+
+  // From the highest number down, so that lower-numbered sprites end up on top.
+  for (int n = 63; n >= 0; --n) {
+    const std::uint8_t* sprite = SpriteMemory + 4 * n;
+    const std::int32_t top = sprite[0];
+    const std::uint8_t tile = sprite[1];
+    const std::uint8_t attributes = sprite[2];
+    const std::int32_t left = sprite[3];
+    if (top > end || top < first - height) continue;
+
+    std::int32_t pattern =
+        height == 16 ? (tile & 1) * 0x1000 + (tile >> 1) * 32 : tile * 16 + patternBase;
+    std::int32_t step = 1;
+    if (attributes & kAttributeFlipY) {
+      step = -1;
+      pattern += height == 16 ? 7 + 16 : 7;
+    }
+    const std::int32_t startRow = std::max(first - top, 0);
+    if (startRow > 0) {
+      pattern += startRow * step;
+      if (startRow > 8) pattern += 8 * step;  // the gap between the two tiles of a tall sprite
+    }
+    const std::int32_t rowLimit = std::min(end - top + 1, height);
+
+    const std::uint8_t* colours = VideoMemory + kSpritePalettes + 4 * (attributes & 3);
+    const bool flipX = (attributes & kAttributeFlipX) != 0;
+    const int visible = std::min(8, FrameWidth - left);  // nothing wraps past column 255
+
+    for (std::int32_t row = startRow; row < rowLimit; ++row, pattern += step) {
+      if (row == 8) pattern += 8 * step;  // into the second tile
+      const auto address = static_cast<std::uint16_t>(pattern);
+      unsigned plane0 = ReadPattern(address);
+      unsigned plane1 = ReadPattern(static_cast<std::uint16_t>(address + 8));
+      if (flipX) {
+        plane0 = kReversedBits[plane0];
+        plane1 = kReversedBits[plane1];
+      }
+      const unsigned opaque = plane0 | plane1;
+      if (opaque == 0) continue;
+
+      const TPixelPairs pairs = CombinePlanes(plane0, plane1);
+      std::uint8_t* out = FrameBuffer.Row(top + row) + left;
+      for (int k = 0; k < visible; ++k) {
+        if (opaque & (0x80u >> k)) out[k] = colours[PixelValue(pairs, k)];
+      }
+    }
+  }
+}
+
 }  // namespace zarvex
