@@ -1,0 +1,92 @@
+// zarvex-run end to end: its output, exit statuses and files.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/ProgramRun.h"
+#include "support/TempDir.h"
+#include "support/TestHosts.h"
+
+namespace zarvex {
+namespace {
+
+using test::RunZarvexRun;
+
+TEST(Runner, RunsACartridgeForItsFramesAndFreesIt) {
+  test::TTempDir dir;
+  const auto result = RunZarvexRun({test::TestRom("boot"), "--frames", "5"});
+  EXPECT_EQ(result.ExitStatus, 0) << result.Err;
+  EXPECT_EQ(result.OutLines(),
+            (std::vector<std::string>{
+                "", "Loading Cartridge : \"boot.nes\".", "iNES file format found.",
+                "[1] of PRG Rom", "[1] of CHR Ram", "Size of the cartridge : [24 Kb]",
+                "Resetting 6502 engine ...", "6502 engine started.", "Cartridge discharged."}));
+  EXPECT_TRUE(result.Err.empty()) << result.Err;
+}
+
+TEST(Runner, QuietPrintsNothingAndBenchEndsWithTheFrameRate) {
+  test::TTempDir dir;
+  const auto quiet = RunZarvexRun({test::TestRom("boot"), "--frames", "3", "--quiet"});
+  EXPECT_EQ(quiet.ExitStatus, 0);
+  EXPECT_EQ(quiet.Out, "");
+  const auto bench = RunZarvexRun({test::TestRom("boot"), "--frames", "30", "--bench", "--quiet"});
+  EXPECT_EQ(bench.ExitStatus, 0);
+  const std::string suffix = " emulated frames per second\n";
+  ASSERT_TRUE(bench.Out.ends_with(suffix)) << bench.Out;
+  EXPECT_GT(std::stod(bench.Out.substr(0, bench.Out.size() - suffix.size())), 0.0) << bench.Out;
+}
+
+struct FailureCase {
+  const char* name;
+  std::vector<std::uint8_t> image;  // empty: no file at all
+  int exitStatus;
+  const char* lastLine;   // of standard output
+  const char* errorText;  // in standard error
+  friend void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class RunnerFailureTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(RunnerFailureTest, ReportsWhyNothingRan) {
+  const FailureCase& c = GetParam();
+  test::TTempDir dir;
+  if (!c.image.empty()) test::WriteBytes("game.nes", c.image);
+  const auto result = RunZarvexRun({"game.nes"});
+  EXPECT_EQ(result.ExitStatus, c.exitStatus);
+  ASSERT_FALSE(result.OutLines().empty());
+  EXPECT_EQ(result.OutLines().back(), c.lastLine);
+  EXPECT_NE(result.Err.find(c.errorText), std::string::npos) << result.Err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, RunnerFailureTest,
+                         ::testing::Values(FailureCase{"missingFile",
+                                                       {},
+                                                       1,
+                                                       "Loading Cartridge : \"game.nes\".",
+                                                       "\"game.nes\": No such file or directory"},
+                                           FailureCase{"notAnInesImage",
+                                                       {'P', 'K', 3, 4, 0, 0, 0, 0},
+                                                       2,
+                                                       "Unsupported file format.",
+                                                       ""},
+                                           FailureCase{"mapper4", test::BuildInes(1, 1, 0x40), 2,
+                                                       "* iNES mapper #4 not supported.", ""}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+TEST(Runner, CommandLineErrorsAndHelp) {
+  const auto help = RunZarvexRun({"--help"});
+  EXPECT_EQ(help.ExitStatus, 0);
+  EXPECT_NE(help.Out.find("Usage: zarvex-run ROM"), std::string::npos);
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{},
+                                                    {"a.nes", "--frames", "many"},
+                                                    {"a.nes", "--colour"},
+                                                    {"a.nes", "b.nes"},
+                                                    {"a.nes", "--screenshot"}}) {
+    const auto result = RunZarvexRun(arguments);
+    EXPECT_EQ(result.ExitStatus, 64) << testing::PrintToString(arguments);
+    EXPECT_NE(result.Err.find("zarvex-run: "), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace zarvex
