@@ -10,6 +10,7 @@
 #include "cartridge/CartridgeSession.h"
 #include "cartridge/FileIo.h"
 #include "machine/Machine.h"
+#include "video/BmpFile.h"
 
 namespace zarvex {
 namespace {
@@ -36,7 +37,14 @@ int Run(const TRunnerOptions& options) {
   if (!session.CartridgeStarted()) return kExitNotRunnable;
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 
+  if (!options.ScreenshotPath.empty())
+    SaveFrameBufferBmp(machine.FrameBuffer, options.ScreenshotPath);
+
+  // Free first, so that the battery file is written even when the screen shot fails; freeing
+  // leaves the frame buffer as it is.
   session.FreeRomCommand();
+  if (!options.ScreenshotPath.empty())
+    SaveFrameBufferBmp(machine.FrameBuffer, options.ScreenshotPath);
   if (options.Bench) {
     const double seconds = elapsed.count() > 0 ? elapsed.count() : 1e-9;
     std::printf("%.1f emulated frames per second\n", host.FramesRun() / seconds);

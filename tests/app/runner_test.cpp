@@ -3,6 +3,9 @@
 
 #include <string>
 
+#include "app/HeadlessHost.h"
+#include "cartridge/CartridgeSession.h"
+#include "machine/Machine.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
 #include "support/TestHosts.h"
@@ -34,6 +37,50 @@ TEST(Runner, QuietPrintsNothingAndBenchEndsWithTheFrameRate) {
   const std::string suffix = " emulated frames per second\n";
   ASSERT_TRUE(bench.Out.ends_with(suffix)) << bench.Out;
   EXPECT_GT(std::stod(bench.Out.substr(0, bench.Out.size() - suffix.size())), 0.0) << bench.Out;
+}
+
+// The frame buffer after running a cartridge in this process, as zarvex-run does.
+TFrameBuffer FrameAfter(const std::string& rom, int frames) {
+  Machine machine;
+  TCartridgeSession session(machine);
+  THeadlessHost host(session, frames, true);
+  machine.Host.Log = &host;
+  machine.Host.Display = &host;
+  machine.Host.Pump = &host;
+  session.LoadCartridge(rom);
+  return machine.FrameBuffer;
+}
+
+TEST(Runner, ScreenshotIsAnEightBitBmpOfTheFrameBuffer) {
+  test::TTempDir dir;
+  const std::string rom = test::TestRom("runner_picture");
+  const auto result = RunZarvexRun({rom, "--frames", "20", "--screenshot", "shot.bmp", "--quiet"});
+  ASSERT_EQ(result.ExitStatus, 0) << result.Err;
+
+  const std::vector<std::uint8_t> bmp = test::ReadBytes("shot.bmp");
+  ASSERT_EQ(bmp.size(), 62518u);
+  EXPECT_EQ(bmp[0], 'B');
+  EXPECT_EQ(bmp[1], 'M');
+  EXPECT_EQ(bmp[28], 8) << "bits per pixel";
+  const std::size_t pixels = bmp[10] | bmp[11] << 8 | bmp[12] << 16 | bmp[13] << 24;
+  ASSERT_EQ(pixels, 62518u - 256u * 240u);
+
+  const TFrameBuffer expected = FrameAfter(rom, 20);
+  int differences = 0;
+  for (int y = 0; y < FrameHeight; ++y) {
+    const std::uint8_t* row = &bmp[pixels + static_cast<std::size_t>(FrameHeight - 1 - y) * 256];
+    for (int x = 0; x < FrameWidth; ++x) differences += row[x] != expected.At(x, y);
+  }
+  EXPECT_EQ(differences, 0);
+  EXPECT_NE(expected.At(8, 0), expected.At(0, 0)) << "the cartridge draws a picture";
+}
+
+TEST(Runner, UnwritableScreenshotIsAFileError) {
+  test::TTempDir dir;
+  const auto result = RunZarvexRun(
+      {test::TestRom("runner_picture"), "--frames", "2", "--screenshot", "no/such/dir/shot.bmp"});
+  EXPECT_EQ(result.ExitStatus, 1);
+  EXPECT_NE(result.Err.find("no/such/dir/shot.bmp"), std::string::npos) << result.Err;
 }
 
 struct FailureCase {
