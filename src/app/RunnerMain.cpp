@@ -37,9 +37,6 @@ int Run(const TRunnerOptions& options) {
   if (!session.CartridgeStarted()) return kExitNotRunnable;
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 
-  if (!options.ScreenshotPath.empty())
-    SaveFrameBufferBmp(machine.FrameBuffer, options.ScreenshotPath);
-
   // Free first, so that the battery file is written even when the screen shot fails; freeing
   // leaves the frame buffer as it is.
   session.FreeRomCommand();
