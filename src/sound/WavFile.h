@@ -1,0 +1,47 @@
+// Writes a PCM WAV file: 16-bit little-endian samples, the sizes in the header filled in when
+// the file is finished.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+namespace zarvex {
+
+// A WAV file that could not be created, written or completed; what() names the file and the
+// system's reason.
+class TWavError final : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class TWavFileWriter {
+ public:
+  // Creates (or replaces) the file and writes a header with the sizes still open. Throws
+  // TWavError.
+  TWavFileWriter(const std::string& path, int sampleRate, int channels);
+  // Closes the file without completing the header when Finish was not called.
+  ~TWavFileWriter();
+  TWavFileWriter(const TWavFileWriter&) = delete;
+  TWavFileWriter& operator=(const TWavFileWriter&) = delete;
+
+  // Appends interleaved samples (a multiple of the channel count). Throws TWavError.
+  void Append(const std::int16_t* samples, std::size_t count);
+  // Writes the sizes into the header and closes the file. Throws TWavError.
+  void Finish();
+
+  std::uint64_t SampleFrames() const { return dataBytes_ / (2u * channels_); }
+
+ private:
+  [[noreturn]] void Fail(const char* step);
+  void WriteHeader();
+
+  std::string path_;
+  std::FILE* file_ = nullptr;
+  std::uint32_t sampleRate_;
+  std::uint32_t channels_;
+  std::uint64_t dataBytes_ = 0;
+};
+
+}  // namespace zarvex

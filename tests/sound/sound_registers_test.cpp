@@ -1,0 +1,144 @@
+// The sound registers as MIDI notes: the bytes each write sends, the latch, and the output's
+// open and close around a cartridge run.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cartridge/CartridgeSession.h"
+#include "machine/Machine.h"
+#include "sound/SoundTestSupport.h"
+
+namespace zarvex::test {
+namespace {
+
+struct TWrite {
+  std::uint16_t Address;
+  std::uint8_t Value;
+};
+
+struct TNoteCase {
+  const char* Name;
+  std::function<void(Machine&)> Play;
+  const char* NoteOn;  // the message after the program change
+};
+
+// Latches the given registers without sounding anything, then makes one register write.
+std::function<void(Machine&)> Write(std::vector<TWrite> latched, TWrite write) {
+  return [latched, write](Machine& machine) {
+    for (const TWrite& entry : latched) machine.ApuLatch[entry.Address - 0x4000] = entry.Value;
+    machine.WriteIoRegister(write.Address, write.Value);
+  };
+}
+
+std::function<void(Machine&)> Note(int channel, std::uint16_t frequency) {
+  return [=](Machine& machine) { machine.PlayApuNote(channel, frequency, 64); };
+}
+
+class SoundNoteTest : public testing::TestWithParam<TNoteCase> {};
+
+TEST_P(SoundNoteTest, SendsTheFluteThenTheNote) {
+  Machine machine;
+  TMidiEventLog midi;
+  machine.Host.Midi = &midi;
+  GetParam().Play(machine);
+  EXPECT_EQ(midi.Events, (std::vector<std::string>{"C0 49", GetParam().NoteOn}));
+}
+
+// Keys 128-255 (q AND $FF) go down whole octaves into 116-127.
+INSTANTIATE_TEST_SUITE_P(
+    MessageBytes, SoundNoteTest,
+    testing::Values(
+        TNoteCase{"Period253Gives440Hz", Write({{0x4003, 0x08}}, {0x4002, 0xFD}), "90 44 40"},
+        TNoteCase{"Period1000OnPulse2", Write({{0x4006, 0xE8}}, {0x4007, 0x0B}), "91 49 40"},
+        TNoteCase{"NoiseIsPlayedLikeTheOthers", Write({{0x400E, 0xFD}}, {0x400F, 0x08}),
+                  "93 44 40"},
+        TNoteCase{"TriangleLongestLengthIndex", Write({{0x400A, 0xFD}}, {0x400B, 0xF8}),
+                  "92 44 40"},
+        TNoteCase{"ZeroLengthIndexReleases", Write({{0x4002, 0xFD}}, {0x4003, 0x00}), "90 44 00"},
+        TNoteCase{"Period0PassesLow16BitsOf111860", Write({}, {0x4003, 0x08}), "90 7C 40"},
+        TNoteCase{"Period2047", Write({{0x4002, 0xFF}}, {0x4003, 0x0F}), "90 39 40"},
+        TNoteCase{"Frequency6208IsOctave7", Note(0, 6208), "90 7A 40"},
+        TNoteCase{"Frequency6209IsOctave8", Note(0, 6209), "90 7B 40"},
+        TNoteCase{"Frequency388IsOctave3", Note(1, 388), "91 7A 40"},
+        TNoteCase{"Frequency389IsOctave4", Note(1, 389), "91 00 40"},
+        TNoteCase{"Frequency97IsOctave1", Note(2, 97), "92 7A 40"},
+        TNoteCase{"Frequency98IsOctave2", Note(2, 98), "92 04 40"}),
+    [](const testing::TestParamInfo<TNoteCase>& param) { return param.param.Name; });
+
+TEST(SoundRegisterTest, OnlyPeriodRegistersSendAndEachWriteSendsTwoMessages) {
+  Machine machine;
+  TRecordingMidi midi;
+  machine.Host.Midi = &midi;
+  for (std::uint16_t address = 0x4000; address <= 0x4015; ++address) {
+    if (address == 0x4014) continue;  // sprite DMA
+    const std::size_t before = midi.Messages.size();
+    const int offset = address - 0x4000;
+    const bool period = offset < 16 && (offset & 3) >= 2;
+    // The same byte twice: unchanged periods are sent again, nothing is deduplicated.
+    for (int repeat = 0; repeat < 2; ++repeat) {
+      machine.WriteIoRegister(address, static_cast<std::uint8_t>(0x80 + offset));
+    }
+    EXPECT_EQ(midi.Messages.size() - before, period ? 4u : 0u) << std::hex << address;
+    EXPECT_EQ(machine.ReadIoRegister(address), 0x80 + offset) << std::hex << address;
+  }
+}
+
+TEST(SoundRegisterTest, ReadsReturnTheLatchedBytes) {
+  Machine machine;
+  machine.WriteIoRegister(0x4000, 0x8F);
+  machine.WriteIoRegister(0x4015, 0x0F);
+  machine.WriteIoRegister(0x4014, 0x02);  // sprite DMA: not latched
+  EXPECT_EQ(machine.ReadIoRegister(0x4000), 0x8F);
+  EXPECT_EQ(machine.ReadIoRegister(0x4015), 0x0F);  // the byte written, not a channel status
+  EXPECT_EQ(machine.ReadIoRegister(0x4014), 0x00);
+}
+
+TEST(SoundRegisterTest, FirstOfTwoWritesSoundsWithTheOtherRegistersOldValue) {
+  Machine machine;
+  TMidiEventLog midi;
+  machine.Host.Midi = &midi;
+  machine.WriteIoRegister(0x4003, 0x08);
+  machine.WriteIoRegister(0x4002, 0xFD);
+  machine.WriteIoRegister(0x4003, 0x00);
+  EXPECT_EQ(midi.Events, (std::vector<std::string>{"C0 49", "90 7C 40", "C0 49", "90 44 40",
+                                                   "C0 49", "90 44 00"}));
+}
+
+// A pump that pauses the run at every frame, as a user pressing Pause would.
+class TPausingPump final : public IMessagePump {
+ public:
+  explicit TPausingPump(TCartridgeSession& session) : session_(session) {}
+  void ProcessMessages() override { session_.PauseCommand(); }
+  bool EmulationRunning() const override { return session_.EmulationRunning(); }
+
+ private:
+  TCartridgeSession& session_;
+};
+
+TEST(SoundOutputTest, RunSendsNothingOnResetOrPauseAndAllNotesOffBeforeClosing) {
+  Machine machine;
+  TCartridgeSession session(machine);
+  TPausingPump pump(session);
+  TMidiEventLog midi;
+  machine.Host.Pump = &pump;
+  machine.Host.Midi = &midi;
+  machine.WriteIoRegister(0x4000, 0x8F);
+  midi.Events.clear();
+
+  session.LoadCartridge(TestRom("boot"));
+  ASSERT_TRUE(session.CartridgeStarted());
+  session.ResetCommand();
+  session.PauseCommand();  // Run again, paused by the next frame's pump
+  EXPECT_EQ(midi.Events, std::vector<std::string>{"open"});
+  session.FreeRomCommand();
+
+  EXPECT_EQ(midi.Events, (std::vector<std::string>{"open", "B0 7B 00", "B1 7B 00", "B2 7B 00",
+                                                   "B3 7B 00", "close"}));
+  // Neither reset nor freeing clears the latch.
+  EXPECT_EQ(machine.ReadIoRegister(0x4000), 0x8F);
+}
+
+}  // namespace
+}  // namespace zarvex::test
