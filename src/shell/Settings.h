@@ -1,0 +1,51 @@
+// The user's settings as plain fields, with the values a fresh install starts from. Reading and
+// writing them to the per-user store is the store's job; everything else only reads these fields.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace zarvex {
+
+// Key codes of one controller (Windows virtual-key codes, 0 for none), in this order.
+enum TPadKey : int {
+  PadKeyUp,
+  PadKeyDown,
+  PadKeyLeft,
+  PadKeyRight,
+  PadKeyA,
+  PadKeyB,
+  PadKeyStart,
+  PadKeySelect,
+  PadKeyCount
+};
+using TPadKeys = std::array<std::int32_t, PadKeyCount>;
+
+// The button names in TPadKey order: the words of the stored value names ("BUTTON1 START") and
+// of the runner's input scripts.
+inline constexpr std::array<const char*, PadKeyCount> PadKeyNames = {
+    "UP", "DOWN", "LEFT", "RIGHT", "A", "B", "START", "SELECT"};
+
+// Arrows, Page Up for A, Page Down for B, Enter for Start, Space for Select.
+inline constexpr TPadKeys DefaultPadKeys = {38, 40, 37, 39, 33, 34, 13, 32};
+
+inline constexpr int RecentFileCount = 5;
+
+enum TWindowMode : std::int32_t { WindowModeNormal = 0, WindowModeDouble = 1, WindowModeFull = 2 };
+
+struct TSettings {
+  std::int32_t FrameRate = 3;  // kept and written back; nothing reads it
+  bool ViewFrequency = false;  // draw the measured frame rate on the picture
+  TPadKeys Pad1Keys = DefaultPadKeys;
+  TPadKeys Pad2Keys = DefaultPadKeys;
+  bool Joy1Enabled = false;
+  bool Joy2Enabled = false;
+  // Kept as stored, also outside 0-2: the view and the dialog decide what such a value means.
+  std::int32_t WindowMode = WindowModeNormal;
+  std::string ScreenMode;  // full-screen display mode as "640x480x8"; empty when none was chosen
+  std::array<std::string, RecentFileCount> RecentFiles;  // newest first; empty entries unused
+  std::string MidiPort;  // system MIDI port by name; empty for the built-in synthesizer
+};
+
+}  // namespace zarvex

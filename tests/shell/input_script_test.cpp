@@ -1,0 +1,133 @@
+// The runner's input scripts: the format, its errors, and playing a script through the key
+// tables into the ports.
+#include <gtest/gtest.h>
+
+#include "cartridge/FileIo.h"
+#include "machine/Machine.h"
+#include "shell/ControllerPorts.h"
+#include "shell/ScriptedControllers.h"
+#include "support/TempDir.h"
+#include "support/TestHosts.h"
+
+namespace zarvex {
+namespace {
+
+constexpr std::uint8_t Key(TPadKey key) {
+  return static_cast<std::uint8_t>(1 << key);
+}
+
+TEST(InputScript, HoldsEachLinesButtonsUntilTheControllersNextLine) {
+  const TInputScript script = TInputScript::Parse(
+      "\xEF\xBB\xBF# start, then walk right while jumping\n"
+      "\n"
+      "120 1 START\n"
+      "130 1 -   # let go\r\n"
+      "  200\t1  a  Right \n"
+      "200 2 SELECT UP DOWN LEFT B\n"
+      "250 1 -\n"
+      "250 2 start");
+  struct Query {
+    int controller;
+    std::int32_t frame;
+    std::uint8_t held;
+  };
+  const Query queries[] = {
+      {0, 0, 0},
+      {0, 119, 0},
+      {0, 120, Key(PadKeyStart)},
+      {0, 129, Key(PadKeyStart)},
+      {0, 130, 0},
+      {0, 200, Key(PadKeyA) | Key(PadKeyRight)},
+      {0, 249, Key(PadKeyA) | Key(PadKeyRight)},
+      {0, 250, 0},
+      {1, 199, 0},
+      {1, 200,
+       Key(PadKeySelect) | Key(PadKeyUp) | Key(PadKeyDown) | Key(PadKeyLeft) | Key(PadKeyB)},
+      {1, 1000000, Key(PadKeyStart)},
+  };
+  for (const Query& q : queries) {
+    EXPECT_EQ(script.HeldPadKeys(q.controller, q.frame), q.held)
+        << "controller " << q.controller + 1 << " frame " << q.frame;
+  }
+  EXPECT_EQ(TInputScript::Parse("# nothing\n\n").HeldPadKeys(0, 5), 0);
+}
+
+TEST(InputScript, NamesTheLineAndTheFaultOfAMalformedLine) {
+  struct Case {
+    const char* text;
+    int line;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"120 1", 1, "expected a frame, a controller and the buttons held, as in \"120 1 START\""},
+      {"START", 1, "expected a frame"},
+      {"# ok\n\n12O 1 A", 3, "the frame must be a whole number from 0 to 2147483647, not \"12O\""},
+      {"-5 1 A", 1, "not \"-5\""},
+      {"2147483648 1 A", 1, "not \"2147483648\""},
+      {"10 3 A", 1, "the controller must be 1 or 2, not \"3\""},
+      {"10 0 A", 1, "not \"0\""},
+      {"10 1 A JUMP", 1,
+       "unknown button \"JUMP\"; the buttons are UP DOWN LEFT RIGHT A B START SELECT, or - for "
+       "none"},
+      {"10 1 - A", 1, "\"-\" releases every button and stands alone"},
+      {"10 1 A -", 1, "\"-\" releases every button"},
+      {"10 1 A\n20 2 B\n15 1 B", 3,
+       "frame 15 comes before frame 20 of line 2; lines must be in frame order"},
+      {"10 1 A\n10 2 A\n10 1 B", 3, "controller 1 already has line 1 for frame 10"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      TInputScript::Parse(c.text, "moves.txt");
+      ADD_FAILURE() << "no error";
+    } catch (const TInputScriptError& error) {
+      EXPECT_EQ(error.Line(), c.line);
+      EXPECT_NE(error.Reason().find(c.reason), std::string::npos) << error.Reason();
+      EXPECT_EQ(std::string(error.what()),
+                "moves.txt line " + std::to_string(c.line) + ": " + error.Reason());
+    }
+  }
+}
+
+TEST(InputScript, LoadNamesTheFileInItsErrors) {
+  test::TTempDir dir;
+  EXPECT_THROW(TInputScript::Load("missing.txt"), TFileError);
+  const std::string bad = "5 1 A\n6 1 TURBO\n";
+  test::WriteBytes("bad.txt", std::vector<std::uint8_t>(bad.begin(), bad.end()));
+  try {
+    TInputScript::Load("bad.txt");
+    ADD_FAILURE() << "no error";
+  } catch (const TInputScriptError& error) {
+    EXPECT_TRUE(std::string(error.what()).starts_with("bad.txt line 2: unknown button \"TURBO\""))
+        << error.what();
+  }
+}
+
+TEST(ScriptedControllers, PressTheBoundKeysOfEachControllerThroughThePoll) {
+  TSettings settings;
+  settings.Pad2Keys[PadKeyA] = 0;  // unreachable from the keyboard, so from the script too
+  TScriptedControllers pads(TInputScript::Parse("1 1 START\n"
+                                                "2 1 A RIGHT\n"
+                                                "2 2 A B\n"
+                                                "3 1 -\n"),
+                            settings);
+  Machine machine;
+  machine.Host.Input[0] = &pads.Controller(0);
+  machine.Host.Input[1] = &pads.Controller(1);
+  const std::uint8_t expected[][2] = {
+      {0, 0},
+      {PadButtonStart, 0},
+      {PadButtonA | PadButtonRight, PadButtonB},
+      {0, PadButtonB},
+  };
+  for (int frame = 0; frame < 4; ++frame) {
+    SCOPED_TRACE(frame);
+    pads.SetFrame(frame);
+    machine.PollPad();
+    EXPECT_EQ(machine.PadButtons[0], expected[frame][0]);
+    EXPECT_EQ(machine.PadButtons[1], expected[frame][1]);
+  }
+}
+
+}  // namespace
+}  // namespace zarvex
