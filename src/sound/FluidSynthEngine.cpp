@@ -33,6 +33,9 @@ TFluidSynthEngine::TFluidSynthEngine(const std::string& soundFontPath, double sa
   settings_ = new_fluid_settings();
   if (settings_ == nullptr) return;
   fluid_settings_setnum(settings_, "synth.sample-rate", sampleRate);
+  // At the library's default gain of 0.2 a single flute note peaks near -40 dBFS; four channels
+  // at velocity 64 stay far from clipping at 1.0.
+  fluid_settings_setnum(settings_, "synth.gain", 1.0);
   fluid_synth_t* synth = new_fluid_synth(settings_);
   if (synth == nullptr) return;
   if (fluid_synth_sfload(synth, soundFontPath.c_str(), 1) == FLUID_FAILED) {

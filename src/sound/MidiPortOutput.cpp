@@ -2,6 +2,7 @@
 
 #include <RtMidi.h>
 
+#include <iostream>
 #include <optional>
 #include <utility>
 
@@ -27,12 +28,26 @@ constexpr RtMidi::Api kPlatformApi =
     RtMidi::UNSPECIFIED;
 #endif
 
-// RtMidi prints warnings to stderr unless a callback takes them; errors then stop being thrown,
-// so every call is followed by a check of the state it should have reached.
+// RtMidi prints its errors to std::cerr unless a callback takes them, and its constructor does
+// so before a callback can be set; the stream is muted for that moment.
+class TMutedCerr {
+ public:
+  TMutedCerr() : saved_(std::cerr.rdbuf(nullptr)) {}
+  ~TMutedCerr() { std::cerr.rdbuf(saved_); }
+  TMutedCerr(const TMutedCerr&) = delete;
+  TMutedCerr& operator=(const TMutedCerr&) = delete;
+
+ private:
+  std::streambuf* saved_;
+};
+
+// With the callback set, errors are no longer thrown either, so every call that matters is
+// followed by a check of the state it should have reached.
 void IgnoreRtMidiError(RtMidiError::Type, const std::string&, void*) {}
 
 std::unique_ptr<RtMidiOut> MakeClient() {
   SilenceSystemAudioErrors();
+  const TMutedCerr muted;
   try {
     auto client = std::make_unique<RtMidiOut>(kPlatformApi, kClientName);
     client->setErrorCallback(IgnoreRtMidiError, nullptr);

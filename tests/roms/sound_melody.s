@@ -1,11 +1,11 @@
-; Plays C4 D4 F4 G4 A4 C5 on pulse 1, ten frames a note, through its period registers only.
+; Plays C4 D4 F4 G4 A4 C5 on pulse 1, 30 frames a note, through its period registers only.
 ; Before each note the sounding key is released by rewriting $4003 with its old period bits and
 ; length index 0; then the new low and high period bytes are written. After the last note is
 ; released the program idles.
         .include "nrom.inc"
         NROM_HEADER 0
 
-NOTE_FRAMES  = 10
+NOTE_FRAMES  = 30
 LENGTH_INDEX = $08              ; length index 1 in bits 3-7: the note sounds
 
         .segment "ZEROPAGE"
