@@ -16,7 +16,8 @@ std::string FormatShortMessage(std::uint32_t message);
 class TMidiMessageLog final : public IMidiOut {
  public:
   // Writes to out, which must outlive the log. With std::cout the lines keep their order among
-  // lines printed through stdio (the runner's log console).
+  // lines printed through stdio (the runner's log console). A failed write is left in the
+  // stream's state for the owner to check.
   explicit TMidiMessageLog(std::ostream& out) : out_(out) {}
 
   void Open() override {}
