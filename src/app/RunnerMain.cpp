@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@
 #include "cartridge/CartridgeSession.h"
 #include "cartridge/FileIo.h"
 #include "machine/Machine.h"
+#include "shell/InputScript.h"
+#include "shell/ScriptedControllers.h"
+#include "shell/Settings.h"
 #include "video/BmpFile.h"
 
 namespace zarvex {
@@ -31,6 +35,18 @@ int Run(const TRunnerOptions& options) {
   machine.Host.Log = &host;
   machine.Host.Display = &host;
   machine.Host.Pump = &host;
+
+  // Scripted buttons go through the default key bindings, as keys of a keyboard would.
+  std::unique_ptr<TScriptedControllers> pads;
+  if (!options.InputScriptPath.empty()) {
+    pads = std::make_unique<TScriptedControllers>(TInputScript::Load(options.InputScriptPath),
+                                                  TSettings{});
+    machine.Host.Input[0] = &pads->Controller(0);
+    machine.Host.Input[1] = &pads->Controller(1);
+  }
+  host.OnFrame = [&](int frames) {
+    if (pads) pads->SetFrame(frames);
+  };
 
   const auto start = std::chrono::steady_clock::now();
   session.LoadCartridge(options.RomPath);
@@ -67,6 +83,9 @@ int main(int argc, char** argv) {
   }
   try {
     return Run(options);
+  } catch (const TInputScriptError& scriptError) {
+    PrintError(scriptError.what());
+    return kExitUsage;
   } catch (const TFileError& fileError) {
     PrintError("\"" + fileError.Path() + "\": " + fileError.Reason());
     return kExitFileError;

@@ -21,8 +21,14 @@ Options:
   --wav FILE            render the sound with the built-in synthesizer into a 44.1 kHz WAV file
   --help                print this text
 
+Input scripts (--input SCRIPT): one line per change, FRAME CONTROLLER BUTTON... or
+FRAME CONTROLLER -. From emulated frame FRAME (counted from 0) on, controller 1 or 2 holds
+exactly the buttons named (UP DOWN LEFT RIGHT A B START SELECT, separated by blanks), or nothing
+for "-". Lines come in frame order; "#" starts a comment. Example lines: "120 1 START",
+"130 1 -", "200 2 A RIGHT".
+
 Exit status: 0 after the run, 1 when a file cannot be read or written, 2 when the image is not an
-iNES image or its mapper is not supported, 64 for a malformed command line.
+iNES image or its mapper is not supported, 64 for a malformed command line or input script.
 )";
 }
 

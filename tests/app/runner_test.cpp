@@ -1,6 +1,7 @@
 // zarvex-run end to end: its output, exit statuses and files.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "app/HeadlessHost.h"
@@ -81,6 +82,32 @@ TEST(Runner, UnwritableScreenshotIsAFileError) {
       {test::TestRom("runner_picture"), "--frames", "2", "--screenshot", "no/such/dir/shot.bmp"});
   EXPECT_EQ(result.ExitStatus, 1);
   EXPECT_NE(result.Err.find("no/such/dir/shot.bmp"), std::string::npos) << result.Err;
+}
+
+TEST(Runner, InputScriptHoldsButtonsFromItsFrames) {
+  test::TTempDir dir;
+  {
+    std::ofstream script("moves.txt");
+    script << "# walk right, then jump while walking left\n"
+              "2 1 RIGHT\n"
+              "4 1 a left\n"
+              "6 1 -\n"
+              "6 2 START\n";
+  }
+  const auto result =
+      RunZarvexRun({test::TestRom("runner_pads"), "--frames", "8", "--input", "moves.txt"});
+  ASSERT_EQ(result.ExitStatus, 0) << result.Err;
+  const std::vector<std::uint8_t> battery = test::ReadBytes("runner_pads.sav");
+  ASSERT_EQ(battery.size(), 8192u);
+  // The NMI of frame f reads the buttons polled for frame f; the last frame's NMI is replaced
+  // by the stop.
+  EXPECT_EQ(std::vector<std::uint8_t>(battery.begin(), battery.begin() + 8),
+            (std::vector<std::uint8_t>{0x00, 0x00, 0x80, 0x80, 0x41, 0x41, 0x00, 0x00}));
+
+  std::ofstream("bad.txt") << "1 3 A\n";
+  const auto bad = RunZarvexRun({test::TestRom("runner_pads"), "--input", "bad.txt"});
+  EXPECT_EQ(bad.ExitStatus, 64);
+  EXPECT_NE(bad.Err.find("bad.txt line 1"), std::string::npos) << bad.Err;
 }
 
 struct FailureCase {
