@@ -2,7 +2,8 @@
 // sprite that touches it, in whole rows of the frame buffer.
 //
 // A tile row's two plane bytes are combined at once: the even pixels (0, 2, 4, 6) and the odd
-// pixels (1, 3, 5, 7) each land as four 2-bit fields, from the top, of one byte.
+// pixels (1, 3, 5, 7) each land as four 2-bit fields, from the top, of one byte. The background
+// then turns a whole tile row into its eight colours in one 64-bit word.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -49,15 +50,49 @@ constexpr std::array<std::uint8_t, 256> kReversedBits = [] {
   return table;
 }();
 
-inline void WriteTileRow(std::uint8_t* out, TPixelPairs pairs, const std::uint8_t* colours) {
-  out[0] = colours[(pairs.Even >> 6) & 3u];
-  out[1] = colours[(pairs.Odd >> 6) & 3u];
-  out[2] = colours[(pairs.Even >> 4) & 3u];
-  out[3] = colours[(pairs.Odd >> 4) & 3u];
-  out[4] = colours[(pairs.Even >> 2) & 3u];
-  out[5] = colours[(pairs.Odd >> 2) & 3u];
-  out[6] = colours[pairs.Even & 3u];
-  out[7] = colours[pairs.Odd & 3u];
+// Spreads the four 2-bit fields of a combined byte over bytes 0, 2, 4 and 6 of a word, so that
+// kFieldBytes[even] | kFieldBytes[odd] << 8 holds the value of pixel k in byte k.
+constexpr std::array<std::uint64_t, 256> kFieldBytes = [] {
+  std::array<std::uint64_t, 256> table{};
+  for (unsigned fields = 0; fields < 256; ++fields) {
+    for (unsigned j = 0; j < 4; ++j) {
+      table[fields] |= std::uint64_t((fields >> (6 - 2 * j)) & 3u) << (16 * j);
+    }
+  }
+  return table;
+}();
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+
+// A palette's four colours, each repeated in all eight bytes of a word.
+struct TWidePalette {
+  std::uint64_t Colour[4];
+};
+
+inline TWidePalette WidePalette(const std::uint8_t* colours) {
+  return {{colours[0] * kEveryByte, colours[1] * kEveryByte, colours[2] * kEveryByte,
+           colours[3] * kEveryByte}};
+}
+
+// The eight colours of a tile row, pixel k in byte k: each byte picks its colour by masks made
+// from the two bits of its value, with no look-up per pixel.
+inline std::uint64_t RowColours(TPixelPairs pairs, const TWidePalette& palette) {
+  const std::uint64_t values = kFieldBytes[pairs.Even] | kFieldBytes[pairs.Odd] << 8;
+  const std::uint64_t low = (values & kEveryByte) * 0xFF;
+  const std::uint64_t high = ((values >> 1) & kEveryByte) * 0xFF;
+  return (palette.Colour[0] & ~low & ~high) | (palette.Colour[1] & low & ~high) |
+         (palette.Colour[2] & ~low & high) | (palette.Colour[3] & low & high);
+}
+
+inline void StoreRow(std::uint8_t* out, std::uint64_t pixels) {
+  for (int k = 0; k < 8; ++k) out[k] = static_cast<std::uint8_t>(pixels >> (8 * k));
+}
+
+// The 16 bytes of a tile never straddle two pattern pages (tiles are 16-byte aligned, pages
+// 1 KiB), so one page look-up serves all its rows.
+inline const std::uint8_t* TileBytes(const TBankTable& banks, unsigned address) {
+  const TPage& page = banks.PatternPages[(address >> 10) & 7];
+  return page.Block + page.Offset + (address & page.Mask);
 }
 
 }  // namespace
@@ -83,6 +118,10 @@ void Machine::RenderBackground(std::int32_t first, std::int32_t last) {
   std::int32_t fine = y & 7;
   std::int32_t tileRow = y >> 3;
   std::int32_t nameTable = 0x2000 + 0x400 * (PpuControl & 3);
+  const TWidePalette palettes[4] = {WidePalette(VideoMemory + kBackgroundPalettes),
+                                    WidePalette(VideoMemory + kBackgroundPalettes + 4),
+                                    WidePalette(VideoMemory + kBackgroundPalettes + 8),
+                                    WidePalette(VideoMemory + kBackgroundPalettes + 12)};
   std::int32_t line = first;
   std::int32_t count = std::min(8 - fine, end - line);
 
@@ -101,15 +140,12 @@ void Machine::RenderBackground(std::int32_t first, std::int32_t last) {
       const std::uint8_t attribute =
           VideoMemory[table + 0x3C0 + (column >> 2) + 8 * (tileRow >> 2)];
       const int palette = (attribute >> ((column & 2) + 2 * (tileRow & 2))) & 3;
-      const std::uint8_t* colours = VideoMemory + kBackgroundPalettes + 4 * palette;
+      const TWidePalette& colours = palettes[palette];
 
-      auto pattern = static_cast<std::uint16_t>(tile * 16 + patternBase + fine);
+      const std::uint8_t* rows = TileBytes(Banks, tile * 16u + patternBase) + fine;
       std::uint8_t* out = rowStart + 8 * t;
-      for (std::int32_t i = 0; i < count; ++i, ++pattern, out += FrameWidth) {
-        WriteTileRow(out,
-                     CombinePlanes(ReadPattern(pattern),
-                                   ReadPattern(static_cast<std::uint16_t>(pattern + 8))),
-                     colours);
+      for (std::int32_t i = 0; i < count; ++i, out += FrameWidth) {
+        StoreRow(out, RowColours(CombinePlanes(rows[i], rows[i + 8]), colours));
       }
 
       if (++column == 32) {
