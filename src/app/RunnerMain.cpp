@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,11 @@
 #include "shell/InputScript.h"
 #include "shell/ScriptedControllers.h"
 #include "shell/Settings.h"
+#include "sound/MidiFanOut.h"
+#include "sound/MidiMessageLog.h"
+#include "sound/MidiPortOutput.h"
+#include "sound/SoundFontPath.h"
+#include "sound/WavRenderer.h"
 #include "video/BmpFile.h"
 
 namespace zarvex {
@@ -44,8 +50,24 @@ int Run(const TRunnerOptions& options) {
     machine.Host.Input[0] = &pads->Controller(0);
     machine.Host.Input[1] = &pads->Controller(1);
   }
+  // Without a window there is no pacing, so the runner plays nothing in real time unless told
+  // to: the notes can go to a system port, to a WAV file rendered in emulated time, or be printed.
+  TMidiFanOut midi;
+  std::unique_ptr<TMidiMessageLog> midiLog;
+  std::unique_ptr<TMidiPortOutput> midiPort;
+  std::unique_ptr<TWavRenderer> wav;
+  if (options.MidiLog) midi.Add(*(midiLog = std::make_unique<TMidiMessageLog>(std::cout)));
+  if (!options.MidiPort.empty()) {
+    midi.Add(*(midiPort = std::make_unique<TMidiPortOutput>(options.MidiPort)));
+  }
+  if (!options.WavPath.empty()) {
+    midi.Add(*(wav = std::make_unique<TWavRenderer>(options.WavPath, DefaultSoundFontPath())));
+  }
+  machine.Host.Midi = &midi;
+
   host.OnFrame = [&](int frames) {
     if (pads) pads->SetFrame(frames);
+    if (wav) wav->AdvanceFrames(1);
   };
 
   const auto start = std::chrono::steady_clock::now();
@@ -56,6 +78,7 @@ int Run(const TRunnerOptions& options) {
   // Free first, so that the battery file is written even when the screen shot fails; freeing
   // leaves the frame buffer as it is.
   session.FreeRomCommand();
+  if (wav) wav->Finish();
   if (!options.ScreenshotPath.empty())
     SaveFrameBufferBmp(machine.FrameBuffer, options.ScreenshotPath);
   if (options.Bench) {
@@ -77,6 +100,10 @@ int main(int argc, char** argv) {
     std::fputs(RunnerUsage(), stdout);
     return 0;
   }
+  if (options.ListMidiPorts && error.empty()) {
+    for (const std::string& name : ListMidiPortNames()) std::printf("%s\n", name.c_str());
+    return 0;
+  }
   if (!error.empty()) {
     PrintError(error + " (see zarvex-run --help)");
     return kExitUsage;
@@ -86,6 +113,9 @@ int main(int argc, char** argv) {
   } catch (const TInputScriptError& scriptError) {
     PrintError(scriptError.what());
     return kExitUsage;
+  } catch (const TWavError& wavError) {
+    PrintError(wavError.what());
+    return kExitFileError;
   } catch (const TFileError& fileError) {
     PrintError("\"" + fileError.Path() + "\": " + fileError.Reason());
     return kExitFileError;

@@ -7,6 +7,8 @@
 #include "app/HeadlessHost.h"
 #include "cartridge/CartridgeSession.h"
 #include "machine/Machine.h"
+#include "sound/MelodyExpectations.h"
+#include "sound/SoundFontPath.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
 #include "support/TestHosts.h"
@@ -108,6 +110,21 @@ TEST(Runner, InputScriptHoldsButtonsFromItsFrames) {
   const auto bad = RunZarvexRun({test::TestRom("runner_pads"), "--input", "bad.txt"});
   EXPECT_EQ(bad.ExitStatus, 64);
   EXPECT_NE(bad.Err.find("bad.txt line 1"), std::string::npos) << bad.Err;
+}
+
+TEST(Runner, MidiLogAndWavOfTheMelodyCartridge) {
+  if (DefaultSoundFontPath().empty()) GTEST_SKIP() << "no General MIDI SoundFont installed";
+  test::TTempDir dir;
+  const auto result =
+      RunZarvexRun({test::TestRom("sound_melody"), "--frames", std::to_string(test::kRunFrames),
+                    "--quiet", "--midi-log", "--wav", "melody.wav"});
+  ASSERT_EQ(result.ExitStatus, 0) << result.Err;
+  EXPECT_EQ(result.OutLines(), test::MelodyMessages());
+  test::ExpectMelodyPitches("melody.wav");
+
+  const auto unwritable = RunZarvexRun({test::TestRom("sound_melody"), "--wav", "no/dir/x.wav"});
+  EXPECT_EQ(unwritable.ExitStatus, 1);
+  EXPECT_NE(unwritable.Err.find("no/dir/x.wav"), std::string::npos) << unwritable.Err;
 }
 
 struct FailureCase {
