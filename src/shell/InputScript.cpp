@@ -24,7 +24,11 @@ std::vector<std::string_view> SplitFields(std::string_view line) {
 }
 
 std::string Quoted(std::string_view text) {
-  return "\"" + std::string(text) + "\"";
+  // Built by appending: GCC 12 at -O3 warns falsely about "literal" + std::string here.
+  std::string quoted(1, '"');
+  quoted.append(text);
+  quoted += '"';
+  return quoted;
 }
 
 bool SameLetters(std::string_view a, std::string_view b) {
