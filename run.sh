@@ -1,10 +1,21 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Zarvex and runs it: ./run.sh [ROM] [options]
+# Installs what is missing, builds Zarvex and runs a cartridge: ./run.sh [ROM] [runner options]
+# With no ROM it runs Zarvex's own demo cartridge.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
+build="$here/build/release"
 
 "$here/scripts/install-deps.sh"
-"$here/scripts/configure.sh" "$here/build/release" -DCMAKE_BUILD_TYPE=Release -DZARVEX_BUILD_TESTS=OFF
-cmake --build "$here/build/release"
+"$here/scripts/configure.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DZARVEX_BUILD_TESTS=OFF
+cmake --build "$build"
 
-echo "Zarvex is built; the program to run arrives with the headless runner."
+rom="$build/roms/zarvex-demo.nes"
+if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
+  rom="$1"
+  shift
+fi
+
+# Headless: a few seconds of emulated time, then a screen shot of the last frame.
+shot="$PWD/zarvex-shot.bmp"
+"$build/src/app/zarvex-run" "$rom" --frames 300 --screenshot "$shot" "$@"
+echo "Screen shot of the last frame: $shot"
