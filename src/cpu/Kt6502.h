@@ -52,8 +52,7 @@ std::uint16_t CpuRun(TCpuState& s, Bus& bus) {
   const kt6502::TRunDepthGuard guard(s);
   s.Superseded = false;  // a tick that left by an exception may have left it set
   for (;;) {
-    ExecuteInstruction(s, bus);
-    if (s.Budget > 0) continue;
+    kt6502::Interpret<kt6502::TExtent::RestOfLine>(s, bus);  // instructions until Budget <= 0
 
     TInterruptKind kind = bus.ScanlineTick();
     s.Budget = s.CyclesPerLine;  // set, not topped up: the overdraft is forgotten

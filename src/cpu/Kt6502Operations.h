@@ -12,10 +12,10 @@
 
 namespace zarvex::kt6502 {
 
-template <class Bus>
+template <class Regs, class Bus>
 class TOperations {
  public:
-  TOperations(TCpuState& s, Bus& bus) : s_(s), bus_(bus) {}
+  TOperations(Regs& s, Bus& bus) : s_(s), bus_(bus) {}
 
   // --- Operand bytes and effective addresses ------------------------------------------------
 
@@ -174,7 +174,7 @@ class TOperations {
 
   void SetCarry(bool carry) { s_.P = ToByte((s_.P & ~FlagC) | (carry ? FlagC : 0)); }
 
-  TCpuState& s_;
+  Regs& s_;
   Bus& bus_;
 };
 

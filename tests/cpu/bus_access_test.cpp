@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,10 @@ struct TBusCase {
   std::uint8_t X, Y, S, P;
   std::vector<TAccess> Expected;
 };
+
+void PrintTo(const TBusCase& c, std::ostream* out) {
+  *out << c.Name;
+}
 
 class CpuBusAccess : public testing::TestWithParam<TBusCase> {};
 

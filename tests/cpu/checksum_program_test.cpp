@@ -78,5 +78,46 @@ TEST(CpuChecksumProgram, ComputesItsChecksumsOnTheFlatBus) {
   EXPECT_EQ(s.S, 0xFF);  // every call has returned
 }
 
+// The run loop runs a line at a time with its own copy of the registers; stepping must see
+// exactly the same machine at every line end.
+TEST(CpuChecksumProgram, RunLoopAndSingleStepsAgreeAtEveryLineEnd) {
+  struct TLineEnd {
+    std::uint16_t PC;
+    std::uint8_t A, X, Y, P, S;
+    bool operator==(const TLineEnd&) const = default;
+  };
+  constexpr std::size_t kLines = 2000;
+  const std::vector<std::uint8_t> image = ReadBytes(TestRom("cpu_checksum"));
+  ASSERT_GE(image.size(), 16u + 16384u);
+
+  TScriptedBus running;
+  std::copy_n(image.begin() + 16, 16384, running.Memory + 0xC000);
+  TScriptedBus stepping = running;
+  TCpuState runState;
+  CpuReset(runState, running);
+  TCpuState stepState = runState;
+
+  std::vector<TLineEnd> runEnds;
+  running.OnTick = [&] {
+    const TCpuState& r = runState;
+    runEnds.push_back({r.PC, r.A, r.X, r.Y, r.P, r.S});
+    return runEnds.size() < kLines ? ikNone : ikStop;
+  };
+  CpuRun(runState, running);
+
+  std::vector<TLineEnd> stepEnds;
+  while (stepEnds.size() < kLines) {
+    CpuStep(stepState, stepping);
+    if (stepState.Budget > 0) continue;
+    const TCpuState& r = stepState;
+    stepEnds.push_back({r.PC, r.A, r.X, r.Y, r.P, r.S});
+    stepState.Budget = stepState.CyclesPerLine;
+  }
+
+  EXPECT_TRUE(runEnds == stepEnds);
+  EXPECT_TRUE(std::equal(std::begin(running.Memory), std::end(running.Memory),
+                         std::begin(stepping.Memory)));
+}
+
 }  // namespace
 }  // namespace zarvex::test

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,10 @@ struct TInterruptCase {
   std::uint8_t Pushed;  // the status byte on the stack
   std::uint8_t PAfter;
 };
+
+void PrintTo(const TInterruptCase& c, std::ostream* out) {
+  *out << c.Name;
+}
 
 class CpuInterruptEntry : public testing::TestWithParam<TInterruptCase> {};
 
@@ -204,6 +209,10 @@ struct TBranchCase {
   std::uint16_t PcAfter;
   int Cost;
 };
+
+void PrintTo(const TBranchCase& c, std::ostream* out) {
+  *out << c.Name;
+}
 
 class CpuBranch : public testing::TestWithParam<TBranchCase> {};
 

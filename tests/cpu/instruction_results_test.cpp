@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,10 @@ struct TResultCase {
   TRegisters Out;
   std::uint8_t CellOut;
 };
+
+void PrintTo(const TResultCase& c, std::ostream* out) {
+  *out << c.Name;
+}
 
 class CpuInstructionResult : public testing::TestWithParam<TResultCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -48,6 +49,10 @@ struct TEntryBudgetCase {
   std::int32_t Budget;
   int InstructionsBeforeTick;
 };
+
+void PrintTo(const TEntryBudgetCase& c, std::ostream* out) {
+  *out << "budget " << c.Budget;
+}
 
 class CpuEntryBudget : public testing::TestWithParam<TEntryBudgetCase> {};
 
@@ -102,6 +107,10 @@ struct TAnswerCase {
   std::uint8_t P;
   std::uint16_t Handler;  // where the next line starts
 };
+
+void PrintTo(const TAnswerCase& c, std::ostream* out) {
+  *out << c.Name;
+}
 
 class CpuTickAnswer : public testing::TestWithParam<TAnswerCase> {};
 
@@ -232,6 +241,29 @@ TEST(CpuRunLoopNesting, ATickThatThrowsLeavesNoLoopBehind) {
   m.Bus.OnTick = [&] { return ++ticks == 1 ? ikNMI : ikStop; };
   CpuRun(m.Cpu, m.Bus);
   EXPECT_EQ(m.Bus.Memory[0x0200], 1);
+}
+
+// A bus operation that throws in the middle of a line still leaves the state where the throwing
+// instruction got to, as a single step would.
+TEST(CpuRunLoop, ABusWriteThatThrowsLeavesTheProgressInTheState) {
+  struct TThrowingBus : TScriptedBus {
+    void BusWrite(std::uint16_t address, std::uint8_t value) {
+      if (address == 0x4000) throw std::runtime_error("no register");
+      Memory[address] = value;
+    }
+  } bus;
+  std::fill(std::begin(bus.Memory), std::end(bus.Memory), kNop);
+  bus.Poke(kProgram + 2, {0xE8, 0x8D, 0x00, 0x40});  // INX; STA $4000
+  TCpuState s;
+  s.PC = kProgram;
+  s.Budget = 50;
+
+  EXPECT_THROW(CpuRun(s, bus), std::runtime_error);
+
+  EXPECT_EQ(s.PC, kProgram + 6);
+  EXPECT_EQ(s.X, 1);
+  EXPECT_EQ(s.Budget, 50 - 2 - 2 - 2 - 4);
+  EXPECT_EQ(s.RunDepth, 0);
 }
 
 }  // namespace
