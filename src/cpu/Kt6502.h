@@ -39,10 +39,10 @@ std::uint16_t CpuStep(TCpuState& s, Bus& bus) {
 // Runs until the scanline clock answers ikStop and returns the PC of the next instruction.
 //
 // Called from inside a tick of a running loop (a reset or a new cartridge started from the
-// message pump), it does not nest a second loop, which would pile up one frame per command:
-// it marks the running loop superseded and returns at once. That loop then carries on with
-// the new state when the tick returns, and drops the tick's interrupt answer, which belonged
-// to the program that was replaced.
+// message pump), it does not nest a second loop, which would leave one more suspended loop on
+// the stack per command: it marks the running loop superseded and returns at once. That loop then
+// carries on with the new state when the tick returns, and drops the tick's interrupt answer, which
+// belonged to the program that was replaced.
 template <class Bus>
 std::uint16_t CpuRun(TCpuState& s, Bus& bus) {
   if (s.RunDepth > 0) {
