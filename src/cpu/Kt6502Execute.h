@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "cpu/CpuState.h"
+#include "cpu/Kt6502Inline.h"
 #include "cpu/Kt6502Narrow.h"
 #include "cpu/Kt6502Operations.h"
 #include "cpu/Kt6502Registers.h"
@@ -24,7 +25,7 @@ enum class TExtent {
 
 // The one body behind ExecuteInstruction and the run loop, so that both behave identically.
 template <TExtent kExtent, class Bus>
-void Interpret(TCpuState& state, Bus& bus) {
+ZARVEX_FLATTEN void Interpret(TCpuState& state, Bus& bus) {
   constexpr bool kWholeLine = kExtent == TExtent::RestOfLine;
   // One instruction works on the state in place; a line works on local copies.
   using Regs = std::conditional_t<kWholeLine, TLocalRegisters, TCpuState>;
