@@ -3,6 +3,8 @@
 // (pattern bytes, video memory, sprite memory, registers), never on the machine itself.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -99,5 +101,21 @@ struct TPictureInputs {
     }
   }
 };
+
+// Compares rows 0 to lastRow and names the first pixel that differs.
+inline ::testing::AssertionResult SamePicture(const TFrameBuffer& actual,
+                                              const TFrameBuffer& expected,
+                                              int lastRow = FrameHeight - 1) {
+  for (int y = 0; y <= lastRow; ++y) {
+    for (int x = 0; x < FrameWidth; ++x) {
+      if (actual.At(x, y) != expected.At(x, y)) {
+        return ::testing::AssertionFailure()
+               << "first difference at x " << x << ", row " << y << ": got " << int(actual.At(x, y))
+               << ", expected " << int(expected.At(x, y));
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
 
 }  // namespace zarvex::test

@@ -41,19 +41,6 @@ class RendererTest : public ::testing::Test {
   Machine machine;
 };
 
-::testing::AssertionResult SamePicture(const TFrameBuffer& actual, const TFrameBuffer& expected) {
-  for (int y = 0; y < FrameHeight; ++y) {
-    for (int x = 0; x < FrameWidth; ++x) {
-      if (actual.At(x, y) != expected.At(x, y)) {
-        return ::testing::AssertionFailure()
-               << "first difference at x " << x << ", row " << y << ": got " << int(actual.At(x, y))
-               << ", expected " << int(expected.At(x, y));
-      }
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
 struct BandCase {
   const char* name;
   std::uint8_t control;
@@ -85,7 +72,8 @@ TEST_P(BandTest, MatchesThePictureModel) {
     machine.BandScrollY = c.scrollY;
     machine.FrameBuffer.Pixels.fill(kUntouched);
     machine.RenderBackground(c.first, c.last);
-    EXPECT_TRUE(SamePicture(machine.FrameBuffer, Expected(c.first, c.last))) << "seed " << seed;
+    EXPECT_TRUE(test::SamePicture(machine.FrameBuffer, Expected(c.first, c.last)))
+        << "seed " << seed;
   }
 }
 
@@ -122,7 +110,7 @@ TEST_F(RendererTest, ScrollXMovesInWholeTiles) {
     machine.BandScrollX = scrollX;
     machine.FrameBuffer.Pixels.fill(kUntouched);
     machine.RenderBackground(0, 238);
-    EXPECT_TRUE(SamePicture(machine.FrameBuffer, oneTile)) << "scroll X " << int(scrollX);
+    EXPECT_TRUE(test::SamePicture(machine.FrameBuffer, oneTile)) << "scroll X " << int(scrollX);
   }
 }
 

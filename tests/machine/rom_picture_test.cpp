@@ -25,20 +25,6 @@ struct TNromImage {
   std::int32_t MirrorXor() const { return 0x400 << (bytes[6] & 1); }
 };
 
-::testing::AssertionResult SamePictureRows(const TFrameBuffer& actual, const TFrameBuffer& expected,
-                                           int last) {
-  for (int y = 0; y <= last; ++y) {
-    for (int x = 0; x < FrameWidth; ++x) {
-      if (actual.At(x, y) != expected.At(x, y)) {
-        return ::testing::AssertionFailure()
-               << "first difference at x " << x << ", row " << y << ": got " << int(actual.At(x, y))
-               << ", expected " << int(expected.At(x, y));
-      }
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
 TEST(RomPictureTest, SplitScreenAfterTheSprite0Hit) {
   Machine machine;
   TCartridgeSession session(machine);
@@ -71,7 +57,7 @@ TEST(RomPictureTest, SplitScreenAfterTheSprite0Hit) {
   TFrameBuffer expected;
   inputs.PaintBand(expected, 0, 0, 0, hitLine);
   inputs.PaintBand(expected, image.Prg(kSplit + 2), image.Prg(kSplit + 3), hitLine + 1, 238);
-  EXPECT_TRUE(SamePictureRows(machine.FrameBuffer, expected, 238));
+  EXPECT_TRUE(test::SamePicture(machine.FrameBuffer, expected, 238));
 }
 
 TEST(RomPictureTest, BusyCartridgeMovesEverySpriteEachFrame) {
@@ -90,7 +76,7 @@ TEST(RomPictureTest, BusyCartridgeMovesEverySpriteEachFrame) {
   // Frame 9 was drawn in one band with the scroll its vertical blank NMI wrote.
   TFrameBuffer expected = machine.FrameBuffer;
   test::TPictureInputs::Of(machine).PaintBand(expected, 7, 7, 0, 238);
-  EXPECT_TRUE(SamePictureRows(machine.FrameBuffer, expected, 238));
+  EXPECT_TRUE(test::SamePicture(machine.FrameBuffer, expected, 238));
 }
 
 }  // namespace
