@@ -52,7 +52,7 @@ std::uint16_t CpuRun(TCpuState& s, Bus& bus) {
   const kt6502::TRunDepthGuard guard(s);
   s.Superseded = false;  // a tick that left by an exception may have left it set
   for (;;) {
-    kt6502::Interpret<kt6502::TExtent::RestOfLine>(s, bus);  // instructions until Budget <= 0
+    kt6502::InterpretLine(s, bus);  // instructions until Budget <= 0
 
     TInterruptKind kind = bus.ScanlineTick();
     s.Budget = s.CyclesPerLine;  // set, not topped up: the overdraft is forgotten

@@ -25,7 +25,7 @@ enum class TExtent {
 
 // The one body behind ExecuteInstruction and the run loop, so that both behave identically.
 template <TExtent kExtent, class Bus>
-ZARVEX_FLATTEN void Interpret(TCpuState& state, Bus& bus) {
+void Interpret(TCpuState& state, Bus& bus) {
   constexpr bool kWholeLine = kExtent == TExtent::RestOfLine;
   // One instruction works on the state in place; a line works on local copies.
   using Regs = std::conditional_t<kWholeLine, TLocalRegisters, TCpuState>;
@@ -246,6 +246,13 @@ ZARVEX_FLATTEN void Interpret(TCpuState& state, Bus& bus) {
     throw;
   }
   if constexpr (kWholeLine) s.WriteBack(state);
+}
+
+// The rest of a line, with every helper inlined so that the local registers stay in machine
+// registers. A single instruction works on the state in memory and gains nothing from it.
+template <class Bus>
+ZARVEX_FLATTEN void InterpretLine(TCpuState& state, Bus& bus) {
+  Interpret<TExtent::RestOfLine>(state, bus);
 }
 
 }  // namespace kt6502
