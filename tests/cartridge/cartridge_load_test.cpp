@@ -169,7 +169,7 @@ TEST_F(CartridgeLoadTest, FreeRomTakesTheCartridgeDownAndLoadFreesTheRunningOne)
   EXPECT_TRUE(IsEmpty(machine.Banks.CpuPages[7]));
   EXPECT_EQ(machine.WorkRam[0x10], 0);
   EXPECT_EQ(machine.VideoMemory[0x2000], 0);
-  EXPECT_EQ(machine.PrgPages, 1) << "the description of the last image stays";
+  EXPECT_EQ(machine.PrgPages, 1) << "the header fields of the last image stay";
 
   const std::size_t lines = log.Lines.size();
   session.FreeRomCommand();
