@@ -2,6 +2,7 @@
 ; every frame and are copied by DMA from work RAM in the NMI handler, and a scroll write every
 ; frame. The main loop moves the sprites once per NMI; FRAMES counts the NMIs.
         .include "nrom.inc"
+        .include "pattern_tiles.inc"
         NROM_HEADER 1                   ; vertical mirroring: $2800 shows $2000
 
 FRAMES  = $00
@@ -98,17 +99,4 @@ start_sprites:
         .word nmi, reset, irq
 
         .segment "CHARS"
-        .repeat 64, t                   ; sprite tiles 0-63 at $0000
-        .repeat 8, r
-        .byte <(t * 17 + r * 45) & <(r * 9 + t * 3 + $5A)
-        .endrepeat
-        .repeat 8, r
-        .byte <(t * 29 + r * 71) & $F3
-        .endrepeat
-        .endrepeat
-        .res $1000 - 64 * 16
-        .repeat 256, t                  ; background tiles 0-255 at $1000
-        .repeat 16, r
-        .byte <((t * 13 + r * 29) ^ (r * 16))
-        .endrepeat
-        .endrepeat
+        PATTERN_TILES 64, 256

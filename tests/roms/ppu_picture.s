@@ -4,6 +4,7 @@
 ;   $E000 name table and attributes (1024 bytes), $E400 palettes (32 bytes),
 ;   $E420 control, mask, X scroll and Y scroll below the split, $E500 sprites (256 bytes).
         .include "nrom.inc"
+        .include "pattern_tiles.inc"
         NROM_HEADER 0                   ; horizontal mirroring: $2400 shows $2000
 
         .segment "CODE"
@@ -107,17 +108,4 @@ sprites:
         .word nmi, reset, irq
 
         .segment "CHARS"
-        .repeat 16, t                   ; sprite tiles 0-15 at $0000, with transparent pixels
-        .repeat 8, r
-        .byte <(t * 17 + r * 45) & <(r * 9 + t * 3 + $5A)
-        .endrepeat
-        .repeat 8, r
-        .byte <(t * 29 + r * 71) & $F3
-        .endrepeat
-        .endrepeat
-        .res $1000 - 16 * 16
-        .repeat 64, t                   ; background tiles 0-63 at $1000
-        .repeat 16, r
-        .byte <((t * 13 + r * 29) ^ (r * 16))
-        .endrepeat
-        .endrepeat
+        PATTERN_TILES 16, 64
