@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/HeadlessHost.h"
 #include "cartridge/CartridgeSession.h"
 #include "machine/Machine.h"
 #include "sound/MelodyExpectations.h"
@@ -18,28 +19,14 @@
 namespace zarvex::test {
 namespace {
 
-// Runs the machine for a number of frames, handing each frame to a callback first.
-class TFramePump final : public IMessagePump {
- public:
-  TFramePump(TCartridgeSession& session, int frames) : session_(session), framesLeft_(frames) {}
-  void ProcessMessages() override {
-    if (OnFrame) OnFrame();
-    if (--framesLeft_ == 0) session_.PauseCommand();
-  }
-  bool EmulationRunning() const override { return session_.EmulationRunning(); }
-  std::function<void()> OnFrame;
-
- private:
-  TCartridgeSession& session_;
-  int framesLeft_;
-};
-
 void RunMelody(IMidiOut& midi, std::function<void()> onFrame = {}) {
   Machine machine;
   TCartridgeSession session(machine);
-  TFramePump pump(session, kRunFrames);
-  pump.OnFrame = std::move(onFrame);
-  machine.Host.Pump = &pump;
+  THeadlessHost host(session, kRunFrames, true);
+  host.OnFrame = [&onFrame](int) {
+    if (onFrame) onFrame();
+  };
+  machine.Host.Pump = &host;
   machine.Host.Midi = &midi;
   session.LoadCartridge(TestRom("sound_melody"));
   ASSERT_TRUE(session.CartridgeStarted());
