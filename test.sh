@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Zarvex with AddressSanitizer and UndefinedBehaviorSanitizer,
-# and runs every test.
+# Installs what is missing, builds Zarvex with AddressSanitizer and UndefinedBehaviorSanitizer and
+# warnings as errors, runs every test, and checks that the default (Release) build with its tests
+# builds too.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/install-deps.sh
-scripts/configure.sh build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVEX_SANITIZE=ON
+scripts/configure.sh build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVEX_SANITIZE=ON \
+  -DZARVEX_WERROR=ON
 cmake --build build/test
+scripts/configure.sh build/default -DCMAKE_BUILD_TYPE=Release
+cmake --build build/default
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
-ctest --test-dir build/test --output-on-failure -j "$jobs" "$@"
+ctest --test-dir build/test --output-on-failure --timeout 300 -j "$jobs" "$@"

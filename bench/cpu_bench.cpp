@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cartridge/Cartridge.h"
 #include "cpu/FlatBus.h"
 #include "cpu/Kt6502.h"
 #include "machine/Machine.h"
@@ -102,7 +103,8 @@ BENCHMARK(BM_CpuRunFlatBus);
 
 void BM_CpuMachineBus(benchmark::State& state) {
   auto machine = std::make_unique<zarvex::Machine>();
-  if (!machine->ReadNesImage(kProgram) || !machine->InitCartridgeMemory()) {
+  zarvex::TCartridge cartridge(*machine);
+  if (!cartridge.ReadNesImage(kProgram) || !cartridge.InitCartridgeMemory()) {
     state.SkipWithError("cpu_checksum.nes did not load");
     return;
   }

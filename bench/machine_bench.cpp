@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "cartridge/CartridgeSession.h"
 #include "cpu/Kt6502.h"
 #include "machine/Machine.h"
+#include "shell/Emulator.h"
 
 namespace zarvex {
 namespace {
@@ -14,10 +14,12 @@ namespace {
 // Keeps the machine running for a set number of frames, counted at the vertical blank.
 class FramePump final : public IMessagePump {
  public:
+  explicit FramePump(Machine& target) : machine(target) {}
   void ProcessMessages() override {
     if (framesLeft > 0) --framesLeft;
+    if (framesLeft == 0) machine.EmulationRunning = false;
   }
-  bool EmulationRunning() const override { return framesLeft > 0; }
+  Machine& machine;
   int framesLeft = 0;
 };
 
@@ -32,9 +34,9 @@ struct BusyMachine {
     pump.framesLeft = 30;
     session.LoadCartridge(BusyRom());
   }
-  Machine machine;
-  FramePump pump;
-  TCartridgeSession session{machine};
+  TEmulator session{TEmulatorHost{}};
+  Machine& machine = session.GetMachine();
+  FramePump pump{machine};
 };
 
 void BM_MachineFrames(benchmark::State& state) {
@@ -46,6 +48,7 @@ void BM_MachineFrames(benchmark::State& state) {
   constexpr int kFramesPerRun = 60;
   for (auto _ : state) {
     busy.pump.framesLeft = kFramesPerRun;
+    busy.machine.EmulationRunning = true;
     CpuRun(busy.machine.Cpu, busy.machine);
   }
   state.SetItemsProcessed(state.iterations() * kFramesPerRun);

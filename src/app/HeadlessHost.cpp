@@ -13,7 +13,11 @@ void THeadlessHost::AppendLine(std::string_view line) {
 void THeadlessHost::ProcessMessages() {
   ++frames_;
   if (OnFrame) OnFrame(frames_);
-  if (frames_ >= frameLimit_ && session_.EmulationRunning()) session_.PauseCommand();
+  if (frames_ >= frameLimit_ && OnFrameLimit) OnFrameLimit();
+}
+
+void THeadlessHost::ReportError(std::exception_ptr error) {
+  if (!firstError_) firstError_ = error;
 }
 
 }  // namespace zarvex

@@ -1,41 +1,45 @@
 // The runner's stand-in for the window: the log console goes to standard output, frames are
-// counted instead of shown, and the message pump stops the run after a number of frames.
+// counted instead of shown, the message pump ends the run after a number of frames, and a
+// command's error is kept for the exit status.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <string_view>
 
-#include "cartridge/CartridgeSession.h"
 #include "machine/HostInterfaces.h"
+#include "shell/Emulator.h"
 
 namespace zarvex {
 
-class THeadlessHost final : public ILogSink, public IDisplay, public IMessagePump {
+class THeadlessHost final : public ILogSink,
+                            public IFramePresenter,
+                            public IMessagePump,
+                            public IErrorReport {
  public:
-  THeadlessHost(TCartridgeSession& session, int frameLimit, bool quiet)
-      : session_(session), frameLimit_(frameLimit), quiet_(quiet) {}
+  THeadlessHost(int frameLimit, bool quiet) : frameLimit_(frameLimit), quiet_(quiet) {}
 
   // Called in each frame's message pump with the number of frames that have passed line 240.
   std::function<void(int frames)> OnFrame;
+  // Called in the pump of the last frame, to stop the run as the window's Pause would.
+  std::function<void()> OnFrameLimit;
 
   int FramesRun() const { return frames_; }
   int FramesPresented() const { return presented_; }
+  // The first error a command reported; null when none did.
+  std::exception_ptr FirstError() const { return firstError_; }
 
   void AppendLine(std::string_view line) override;
-
   void PresentFrame(const TFrameBuffer&) override { ++presented_; }
-  void SetEmulationView() override {}
-  void SetConsoleView() override {}
-
   void ProcessMessages() override;
-  bool EmulationRunning() const override { return session_.EmulationRunning(); }
+  void ReportError(std::exception_ptr error) override;
 
  private:
-  TCartridgeSession& session_;
   int frameLimit_;
   bool quiet_;
   int frames_ = 0;
   int presented_ = 0;
+  std::exception_ptr firstError_;
 };
 
 }  // namespace zarvex

@@ -9,9 +9,8 @@
 
 #include "app/HeadlessHost.h"
 #include "app/RunnerOptions.h"
-#include "cartridge/CartridgeSession.h"
-#include "cartridge/FileIo.h"
-#include "machine/Machine.h"
+#include "base/FileError.h"
+#include "shell/Emulator.h"
 #include "shell/InputScript.h"
 #include "shell/ScriptedControllers.h"
 #include "shell/Settings.h"
@@ -35,20 +34,20 @@ void PrintError(const std::string& message) {
 }
 
 int Run(const TRunnerOptions& options) {
-  Machine machine;
-  TCartridgeSession session(machine);
-  THeadlessHost host(session, options.Frames, options.Quiet);
-  machine.Host.Log = &host;
-  machine.Host.Display = &host;
-  machine.Host.Pump = &host;
+  THeadlessHost host(options.Frames, options.Quiet);
+  TEmulatorHost links;
+  links.Log = &host;
+  links.Frames = &host;
+  links.Pump = &host;
+  links.Errors = &host;
 
   // Scripted buttons go through the default key bindings, as keys of a keyboard would.
   std::unique_ptr<TScriptedControllers> pads;
   if (!options.InputScriptPath.empty()) {
     pads = std::make_unique<TScriptedControllers>(TInputScript::Load(options.InputScriptPath),
                                                   TSettings{});
-    machine.Host.Input[0] = &pads->Controller(0);
-    machine.Host.Input[1] = &pads->Controller(1);
+    links.Input[0] = &pads->Controller(0);
+    links.Input[1] = &pads->Controller(1);
   }
   // Without a window there is no pacing, so the runner plays nothing in real time unless told
   // to: the notes can go to a system port, to a WAV file rendered in emulated time, or be printed.
@@ -63,24 +62,33 @@ int Run(const TRunnerOptions& options) {
   if (!options.WavPath.empty()) {
     midi.Add(*(wav = std::make_unique<TWavRenderer>(options.WavPath, DefaultSoundFontPath())));
   }
-  machine.Host.Midi = &midi;
+  links.Midi = &midi;
 
+  TEmulator emulator(links);
   host.OnFrame = [&](int frames) {
     if (pads) pads->SetFrame(frames);
     if (wav) wav->AdvanceFrames(1);
   };
+  host.OnFrameLimit = [&] {
+    if (emulator.EmulationRunning()) emulator.PauseOrRun();
+  };
 
+  // A failed command has already freed its cartridge, so the battery file is written before the
+  // error ends the run.
   const auto start = std::chrono::steady_clock::now();
-  session.LoadCartridge(options.RomPath);
-  if (!session.CartridgeStarted()) return kExitNotRunnable;
+  emulator.LoadCartridge(options.RomPath);
+  if (host.FirstError()) std::rethrow_exception(host.FirstError());
+  if (!emulator.CartridgeStarted()) return kExitNotRunnable;
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 
   // Free first, so that the battery file is written even when the screen shot fails; freeing
   // leaves the frame buffer as it is.
-  session.FreeRomCommand();
+  emulator.FreeRom();
+  if (host.FirstError()) std::rethrow_exception(host.FirstError());
   if (wav) wav->Finish();
-  if (!options.ScreenshotPath.empty())
-    SaveFrameBufferBmp(machine.FrameBuffer, options.ScreenshotPath);
+  if (!options.ScreenshotPath.empty()) {
+    SaveFrameBufferBmp(emulator.GetMachine().FrameBuffer, options.ScreenshotPath);
+  }
   if (options.Bench) {
     const double seconds = elapsed.count() > 0 ? elapsed.count() : 1e-9;
     std::printf("%.1f emulated frames per second\n", host.FramesRun() / seconds);
@@ -113,11 +121,8 @@ int main(int argc, char** argv) {
   } catch (const TInputScriptError& scriptError) {
     PrintError(scriptError.what());
     return kExitUsage;
-  } catch (const TWavError& wavError) {
-    PrintError(wavError.what());
-    return kExitFileError;
   } catch (const TFileError& fileError) {
-    PrintError("\"" + fileError.Path() + "\": " + fileError.Reason());
+    PrintError(fileError.what());
     return kExitFileError;
   } catch (const std::exception& failure) {
     PrintError(failure.what());

@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "machine/Machine.h"
-
 namespace zarvex {
 
 namespace {
@@ -29,10 +27,10 @@ void MapBank(TPage* pages, int firstPage, int pageCount, std::uint32_t pageSize,
 }
 
 // CHR banks live in ChrImage, or in the 8 KiB pattern area of VideoMemory without CHR data.
-void SwitchChr(Machine& m, std::uint16_t ppuAddress, std::uint32_t bankSize, int pageCount,
+void SwitchChr(TCartridgeBoard& m, std::uint16_t ppuAddress, std::uint32_t bankSize, int pageCount,
                std::uint8_t bank) {
-  const bool hasChr = m.ChrPages > 0;
-  const std::uint8_t* block = hasChr ? m.Banks.ChrImage.data() : m.VideoMemory;
+  const bool hasChr = !m.Banks.ChrImage.empty();
+  const std::uint8_t* block = hasChr ? m.Banks.ChrImage.data() : m.PatternRam;
   const auto blockSize = static_cast<std::uint32_t>(hasChr ? m.Banks.ChrImage.size() : 0x2000);
   MapBank(m.Banks.PatternPages, (ppuAddress >> 10) & 7, pageCount, 0x400, block, blockSize,
           bankSize, bank);
@@ -40,13 +38,13 @@ void SwitchChr(Machine& m, std::uint16_t ppuAddress, std::uint32_t bankSize, int
 
 }  // namespace
 
-void SwitchPrg16K(Machine& m, std::uint16_t cpuAddress, std::uint8_t bank) {
+void SwitchPrg16K(TCartridgeBoard& m, std::uint16_t cpuAddress, std::uint8_t bank) {
   const auto& prg = m.Banks.PrgImage;
   MapBank(m.Banks.CpuPages, cpuAddress >> 13, 2, 0x2000, prg.data(),
           static_cast<std::uint32_t>(prg.size()), k16K, bank);
 }
 
-void SwitchPrg32K(Machine& m, std::uint16_t cpuAddress, std::uint8_t bank) {
+void SwitchPrg32K(TCartridgeBoard& m, std::uint16_t cpuAddress, std::uint8_t bank) {
   const auto& prg = m.Banks.PrgImage;
   if (prg.size() < k32K) {
     // A 16 KiB image shows in both halves, as in the default layout.
@@ -58,51 +56,55 @@ void SwitchPrg32K(Machine& m, std::uint16_t cpuAddress, std::uint8_t bank) {
           static_cast<std::uint32_t>(prg.size()), k32K, bank);
 }
 
-void SwitchChr4K(Machine& m, std::uint16_t ppuAddress, std::uint8_t bank) {
+void SwitchChr4K(TCartridgeBoard& m, std::uint16_t ppuAddress, std::uint8_t bank) {
   SwitchChr(m, ppuAddress, 4096, 4, bank);
 }
 
-void SwitchChr8K(Machine& m, std::uint16_t ppuAddress, std::uint8_t bank) {
+void SwitchChr8K(TCartridgeBoard& m, std::uint16_t ppuAddress, std::uint8_t bank) {
   SwitchChr(m, ppuAddress, 8192, 8, bank);
 }
 
-void SetDefaultBanks(Machine& m) {
-  m.Mapper.LastPrgPage = m.PrgPages - 1;
+void SetDefaultBanks(TCartridgeBoard& m) {
+  m.Mapper.LastPrgPage = static_cast<std::int32_t>(m.Banks.PrgImage.size() / k16K) - 1;
   SwitchPrg16K(m, 0x8000, 0);
   SwitchPrg16K(m, 0xC000, static_cast<std::uint8_t>(m.Mapper.LastPrgPage));
   for (int k = 0; k < PatternPageCount; ++k) {
     TPage& page = m.Banks.PatternPages[k];
     const std::uint32_t offset = static_cast<std::uint32_t>(k & 7) * 0x400;
-    page.Block = m.ChrPages > 0 ? m.Banks.ChrImage.data() : m.VideoMemory;
+    page.Block = m.Banks.ChrImage.empty() ? m.PatternRam : m.Banks.ChrImage.data();
     page.Offset = offset;
   }
 }
 
-void ResetMmc1(Machine& m) {
+void ResetMmc1(TCartridgeBoard& m, const TCartridgeInfo& cartridge) {
   for (std::uint8_t& r : m.Mapper.Mmc1Registers) r = 0;
   m.Mapper.Mmc1ShiftCount = 0;
   m.Mapper.Mmc1ShiftValue = 0;
-  m.Mapper.Mmc1MirrorOffset = ((m.HeaderFlags & 1) == 1 && m.ChrPages == 0) ? 0x800 : 0;
+  m.Mapper.Mmc1MirrorOffset =
+      ((cartridge.HeaderFlags & HeaderMirrorBit) != 0 && cartridge.ChrPages == 0) ? 0x800 : 0;
+  m.Mapper.MirrorBit = cartridge.MirrorBit;
 }
 
-bool SelectMapper(Machine& m, std::int32_t number) {
+bool SelectMapper(Machine& machine, const TCartridgeInfo& cartridge) {
+  const std::int32_t number = cartridge.MapperNumber;
   TMapperWrite handler = nullptr;
   switch (number) {
-    case 0: handler = IgnoreWrite; break;
+    case 0: handler = IgnoreMapperWrite; break;
     case 1: handler = Mmc1Write; break;
     case 2: handler = UnromWrite; break;
     case 3: handler = CnromWrite; break;
-    default: m.Log("* iNES mapper #" + std::to_string(number) + " not supported."); return false;
+    default:
+      machine.Log("* iNES mapper #" + std::to_string(number) + " not supported.");
+      return false;
   }
-  SetDefaultBanks(m);
-  if (number == 1) ResetMmc1(m);
-  m.Mapper.MapperWrite = handler;
+  TCartridgeBoard& board = machine.Board;
+  SetDefaultBanks(board);
+  if (number == 1) ResetMmc1(board, cartridge);
+  board.MapperWrite = handler;
   return true;
 }
 
-void IgnoreWrite(Machine&, std::uint16_t, std::uint8_t) {}
-
-void Mmc1Write(Machine& m, std::uint16_t address, std::uint8_t value) {
+void Mmc1Write(TCartridgeBoard& m, std::uint16_t address, std::uint8_t value) {
   TMapperState& s = m.Mapper;
   const int index = (address >> 13) - 4;
   if (value & 0x80) {
@@ -123,7 +125,7 @@ void Mmc1Write(Machine& m, std::uint16_t address, std::uint8_t value) {
   switch (index) {
     case 0: {
       const int m0 = v & 1;
-      m.NtMirrorXor = m0 == m.MirrorBit ? 0x400 : 0x800;
+      m.NtMirrorXor = m0 == s.MirrorBit ? 0x400 : 0x800;
       if (v & 2) m.NtMirrorXor += m0 * s.Mmc1MirrorOffset;
       break;
     }
@@ -147,11 +149,11 @@ void Mmc1Write(Machine& m, std::uint16_t address, std::uint8_t value) {
   }
 }
 
-void UnromWrite(Machine& m, std::uint16_t address, std::uint8_t value) {
+void UnromWrite(TCartridgeBoard& m, std::uint16_t address, std::uint8_t value) {
   if (address > 0x8000 && address < 0xFFFF) SwitchPrg16K(m, 0x8000, value);
 }
 
-void CnromWrite(Machine& m, std::uint16_t address, std::uint8_t value) {
+void CnromWrite(TCartridgeBoard& m, std::uint16_t address, std::uint8_t value) {
   if (address > 0x8000 && address < 0xFFFF) SwitchChr8K(m, 0x0000, value);
 }
 

@@ -3,35 +3,27 @@
 
 #include <cstdint>
 
+#include "cartridge/CartridgeInfo.h"
+#include "machine/CartridgeBoard.h"
+#include "machine/Machine.h"
+
 namespace zarvex {
 
-class Machine;
+// The write handlers act on the board alone: its bank table, mirroring and mapper registers.
+void Mmc1Write(TCartridgeBoard& board, std::uint16_t address, std::uint8_t value);
+void UnromWrite(TCartridgeBoard& board, std::uint16_t address, std::uint8_t value);
+void CnromWrite(TCartridgeBoard& board, std::uint16_t address, std::uint8_t value);
 
-using TMapperWrite = void (*)(Machine& machine, std::uint16_t address, std::uint8_t value);
-
-void IgnoreWrite(Machine& machine, std::uint16_t address, std::uint8_t value);
-void Mmc1Write(Machine& machine, std::uint16_t address, std::uint8_t value);
-void UnromWrite(Machine& machine, std::uint16_t address, std::uint8_t value);
-void CnromWrite(Machine& machine, std::uint16_t address, std::uint8_t value);
-
-// The mapper unit's state: its handler, the last PRG page and the MMC1 registers.
-struct TMapperState {
-  TMapperWrite MapperWrite = IgnoreWrite;
-  std::int32_t LastPrgPage = 0;
-  std::uint8_t Mmc1Registers[4] = {0, 0, 0, 0};  // control, CHR bank 0, CHR bank 1, PRG bank
-  std::uint8_t Mmc1ShiftCount = 0;
-  std::uint8_t Mmc1ShiftValue = 0;
-  std::uint16_t Mmc1MirrorOffset = 0;
-};
-
-bool SelectMapper(Machine& machine, std::int32_t number);
-void SetDefaultBanks(Machine& machine);
-void ResetMmc1(Machine& machine);
+// Lays out the default banks and installs the handler of the cartridge's mapper; logs and
+// returns false for a mapper that is not supported.
+bool SelectMapper(Machine& machine, const TCartridgeInfo& cartridge);
+void SetDefaultBanks(TCartridgeBoard& board);
+void ResetMmc1(TCartridgeBoard& board, const TCartridgeInfo& cartridge);
 
 // Bank numbers beyond the image wrap modulo the number of banks of that size the image holds.
-void SwitchPrg16K(Machine& machine, std::uint16_t cpuAddress, std::uint8_t bank);
-void SwitchPrg32K(Machine& machine, std::uint16_t cpuAddress, std::uint8_t bank);
-void SwitchChr4K(Machine& machine, std::uint16_t ppuAddress, std::uint8_t bank);
-void SwitchChr8K(Machine& machine, std::uint16_t ppuAddress, std::uint8_t bank);
+void SwitchPrg16K(TCartridgeBoard& board, std::uint16_t cpuAddress, std::uint8_t bank);
+void SwitchPrg32K(TCartridgeBoard& board, std::uint16_t cpuAddress, std::uint8_t bank);
+void SwitchChr4K(TCartridgeBoard& board, std::uint16_t ppuAddress, std::uint8_t bank);
+void SwitchChr8K(TCartridgeBoard& board, std::uint16_t ppuAddress, std::uint8_t bank);
 
 }  // namespace zarvex

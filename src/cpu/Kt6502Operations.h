@@ -62,7 +62,7 @@ class TOperations {
 
   // N and Z replaced, every other bit kept.
   std::uint8_t Load(std::uint8_t value) {
-    s_.P = ToByte((s_.P & 0x7D) | NZTable[value]);
+    s_.P = ToByte((s_.P & ~(FlagN | FlagZ)) | NZTable[value]);
     return value;
   }
 
@@ -74,11 +74,13 @@ class TOperations {
 
   void Compare(std::uint8_t reg, std::uint8_t value) {
     const int difference = reg - value;
-    s_.P = ToByte((s_.P & 0x7C) | (difference >= 0 ? FlagC : 0) | NZTable[ToByte(difference)]);
+    s_.P = ToByte((s_.P & ~(FlagN | FlagZ | FlagC)) | (difference >= 0 ? FlagC : 0) |
+                  NZTable[ToByte(difference)]);
   }
 
   void Bit(std::uint8_t value) {
-    s_.P = ToByte((s_.P & 0x3D) | (value & 0xC0) | ((s_.A & value) == 0 ? FlagZ : 0));
+    s_.P = ToByte((s_.P & ~(FlagN | FlagV | FlagZ)) | (value & (FlagN | FlagV)) |
+                  ((s_.A & value) == 0 ? FlagZ : 0));
   }
 
   // --- Shifts, rotates, increments -----------------------------------------------------------
@@ -140,13 +142,14 @@ class TOperations {
 
  private:
   std::uint8_t Shifted(std::uint8_t result, int carry) {
-    s_.P = ToByte((s_.P & 0x7C) | carry | NZTable[result]);
+    s_.P = ToByte((s_.P & ~(FlagN | FlagZ | FlagC)) | carry | NZTable[result]);
     return result;
   }
 
   void SetArithmeticResult(std::uint8_t result, bool carry, bool overflow) {
     s_.A = result;
-    s_.P = ToByte((s_.P & 0x3C) | (overflow ? FlagV : 0) | (carry ? FlagC : 0) | NZTable[result]);
+    s_.P = ToByte((s_.P & ~(FlagN | FlagV | FlagZ | FlagC)) | (overflow ? FlagV : 0) |
+                  (carry ? FlagC : 0) | NZTable[result]);
   }
 
   // Digit by digit in 8-bit arithmetic; only A and C change, N, V and Z keep their values.

@@ -1,5 +1,6 @@
 // Register dispatch for $2000-$5FFF, decoded on the exact address.
 #include <cstdio>
+#include <cstring>
 
 #include "machine/Machine.h"
 
@@ -17,10 +18,10 @@ std::uint8_t Machine::ReadIoRegister(std::uint16_t address) {
   switch (address) {
     case 0x2002: return ReadPpuStatus();
     case 0x2007: return ReadVramData();
-    case 0x4016: return ReadPad(0);
-    case 0x4017: return ReadPad(1);
+    case 0x4016: return Pads.ReadPad(0);
+    case 0x4017: return Pads.ReadPad(1);
     default:
-      if (address >= 0x4000 && address <= 0x4015) return ReadSoundRegister(address);
+      if (address >= 0x4000 && address <= 0x4015) return Sound.ReadSoundRegister(address);
       LogIgnored(*this, "Ignore read at address $%4X", address);
       return 0xFF;
   }
@@ -37,15 +38,25 @@ void Machine::WriteIoRegister(std::uint16_t address, std::uint8_t value) {
     case 0x2006: WriteVramAddress(value); return;
     case 0x2007: WriteVramData(value); return;
     case 0x4014: SpriteDma(value); return;
-    case 0x4016: WritePadStrobe(value); return;
-    case 0x4017: ApuLatch[0x17] = value; return;
+    case 0x4016:
+      Pads.WritePadStrobe(Sound.ApuLatch[0x16], value);
+      Sound.ApuLatch[0x16] = value;
+      return;
+    case 0x4017: Sound.ApuLatch[0x17] = value; return;
     default:
       if (address >= 0x4000 && address <= 0x4015) {
-        WriteSoundRegister(address, value);
+        Sound.WriteSoundRegister(address, value);
         return;
       }
       LogIgnored(*this, "Ignore write at address $%4X", address);
   }
+}
+
+void Machine::ClearMemories() {
+  std::memset(VideoMemory, 0, sizeof VideoMemory);
+  std::memset(SpriteMemory, 0, sizeof SpriteMemory);
+  std::memset(BatteryRam, 0, sizeof BatteryRam);
+  std::memset(WorkRam, 0, sizeof WorkRam);
 }
 
 }  // namespace zarvex

@@ -1,17 +1,19 @@
 // The whole emulated machine: every memory and register as a plain field, the CPU's address map
 // and the scanline clock. The CPU core is a template over this class, so a bus access is a direct
 // call with no indirection. Nothing here depends on a window; the owner hands in its services
-// through Host.
+// through Host; the sound latch and the controller ports are components of their own that it
+// holds, and the cartridge layer fills in the board.
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
-#include "cartridge/Mapper.h"
+#include "base/LogSink.h"
 #include "cpu/CpuState.h"
-#include "machine/BankTable.h"
+#include "machine/CartridgeBoard.h"
 #include "machine/HostInterfaces.h"
+#include "shell/ControllerPorts.h"
+#include "sound/SoundLatch.h"
 #include "video/FrameBuffer.h"
 
 namespace zarvex {
@@ -19,33 +21,32 @@ namespace zarvex {
 // The owner's services. Every pointer is valid: unset ones point at services that do nothing.
 struct THostLinks {
   ILogSink* Log;
-  IDisplay* Display;
+  IFramePresenter* Display;
   IMessagePump* Pump;
-  IInputDevice* Input[2];  // the input components of controller 1 and 2
-  IMidiOut* Midi;
   THostLinks();
-};
-
-struct TNesHeader {
-  std::uint8_t Bytes[16] = {};
 };
 
 class Machine final {
  public:
-  Machine() = default;
+  Machine() { Board.PatternRam = VideoMemory; }
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
   THostLinks Host;
 
+  // Set by the owner before every run of the CPU loop and cleared to stop it; the scanline clock
+  // tests it after each frame's message pump.
+  bool EmulationRunning = false;
+
   // --- CPU ---------------------------------------------------------------------------------
   TCpuState Cpu;
 
   // --- Address map ---------------------------------------------------------------------------
-  TBankTable Banks;
+  TCartridgeBoard Board;
   std::uint8_t BatteryRam[8192] = {};
-  std::uint8_t ApuLatch[24] = {};  // last byte written to $4000-$4017
   std::uint8_t WorkRam[2048] = {};
+  TSoundLatch Sound;      // $4000-$4015, and the latch of every byte written to $4000-$4017
+  TControllerPorts Pads;  // $4016, $4017
 
   // --- Picture unit ------------------------------------------------------------------------
   std::uint8_t ScrollChanged = 0;
@@ -71,21 +72,6 @@ class Machine final {
 
   TFrameBuffer FrameBuffer;
 
-  // --- Cartridge ---------------------------------------------------------------------------
-  std::string RomFileName;
-  TNesHeader Header;
-  std::int32_t PrgPages = 0;
-  std::int32_t ChrPages = 0;
-  std::int32_t HeaderFlags = 0;
-  std::int32_t MapperNumber = 0;
-  std::int32_t MirrorBit = 0;
-  std::int32_t NtMirrorXor = 0;
-  TMapperState Mapper;
-
-  // --- Controllers -------------------------------------------------------------------------
-  std::uint8_t PadButtons[2] = {0, 0};
-  std::uint8_t PadBitIndex[2] = {0, 0};
-
   // --- The CPU's bus -------------------------------------------------------------------------
   std::uint8_t BusRead(std::uint16_t address) {
     switch (address >> 13) {
@@ -93,7 +79,7 @@ class Machine final {
       case 1:
       case 2: return ReadIoRegister(address);
       case 3: return BatteryRam[address & 0x1FFF];
-      default: return Banks.CpuPages[address >> 13].Read(address);
+      default: return Board.Banks.CpuPages[address >> 13].Read(address);
     }
   }
   void BusWrite(std::uint16_t address, std::uint8_t value) {
@@ -102,11 +88,11 @@ class Machine final {
       case 1:
       case 2: WriteIoRegister(address, value); break;
       case 3: BatteryRam[address & 0x1FFF] = value; break;
-      default: Mapper.MapperWrite(*this, address, value); break;
+      default: Board.MapperWrite(Board, address, value); break;
     }
   }
   std::uint8_t BusFetch(std::uint16_t address) const {
-    return Banks.CpuPages[address >> 13].Read(address);
+    return Board.Banks.CpuPages[address >> 13].Read(address);
   }
   TInterruptKind ScanlineTick();  // machine/ScanlineClock.cpp
 
@@ -123,31 +109,15 @@ class Machine final {
   void WriteOamData(std::uint8_t value);
   void SpriteDma(std::uint8_t value);
   std::uint8_t ReadPattern(std::uint16_t ppuAddress) const {
-    return Banks.PatternPages[(ppuAddress >> 10) & 7].Read(ppuAddress);
+    return Board.Banks.PatternPages[(ppuAddress >> 10) & 7].Read(ppuAddress);
   }
 
   // Renderer (machine/Renderer.cpp).
   void RenderBackground(std::int32_t first, std::int32_t last);
   void RenderSprites(std::int32_t first, std::int32_t end);
 
-  // Sound registers (sound/SoundRegisters.cpp).
-  void WriteSoundRegister(std::uint16_t address, std::uint8_t value);
-  std::uint8_t ReadSoundRegister(std::uint16_t address) const;
-  void PlayApuNote(int channel, std::uint16_t frequency, std::uint8_t velocity);
-  void OpenMidiOutput();
-  void CloseMidiOutput();
-
-  // Controller ports and polling (shell/ControllerPorts.cpp).
-  std::uint8_t ReadPad(int index);
-  void WritePadStrobe(std::uint8_t value);
-  void PollPad();
-
-  // --- Cartridge lifecycle (cartridge/) --------------------------------------------------------
-  bool ReadNesImage(const std::string& path);
-  bool InitCartridgeMemory();
-  void ResetMachine();
-  void FreeCartridge();
-  std::string BatteryFileName() const;
+  // The memories a cartridge leaves behind, all zero again.
+  void ClearMemories();
 
   void Log(std::string_view line) { Host.Log->AppendLine(line); }
 };

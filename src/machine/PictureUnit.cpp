@@ -2,20 +2,14 @@
 #include <cstring>
 
 #include "machine/Machine.h"
+#include "machine/PictureRegisters.h"
 
 namespace zarvex {
 
-namespace {
-constexpr std::uint16_t kVramMask = 0x3FFF;
-constexpr std::uint16_t kPaletteStart = 0x3F00;
-constexpr std::uint16_t kSpritePaletteStart = 0x3F10;
-constexpr std::uint8_t kStatusWriteBlock = 0x10;  // set by a CPU write to $2002
-constexpr std::uint8_t kControlStep32 = 0x04;
-}  // namespace
-
 std::uint8_t Machine::ReadPpuStatus() {
   const std::uint8_t status = PpuStatus;
-  PpuStatus = static_cast<std::uint8_t>(PpuStatus & 0x3F);
+  PpuStatus =
+      static_cast<std::uint8_t>(PpuStatus & ~(ppu::StatusVerticalBlank | ppu::StatusSprite0));
   return status;
 }
 
@@ -39,24 +33,25 @@ std::uint8_t Machine::ReadVramData() {
     DiscardRead = 0;
     return 0xFF;
   }
-  const std::uint16_t address = VramAddress & kVramMask;
+  const std::uint16_t address = VramAddress & ppu::VramMask;
   const std::uint8_t result = address < 0x2000 ? ReadPattern(address) : VideoMemory[address];
   // Kept as a 16-bit sum: the mask of the next access folds it back.
-  VramAddress = static_cast<std::uint16_t>(address + ((PpuControl & kControlStep32) ? 32 : 1));
+  VramAddress = static_cast<std::uint16_t>(address + ((PpuControl & ppu::ControlStep32) ? 32 : 1));
   return result;
 }
 
 void Machine::WriteVramData(std::uint8_t value) {
-  if ((PpuStatus & kStatusWriteBlock) == 0) {
-    const std::uint16_t address = VramAddress & kVramMask;
+  if ((PpuStatus & ppu::StatusWriteBlock) == 0) {
+    const std::uint16_t address = VramAddress & ppu::VramMask;
     VideoMemory[address] = value;
-    if ((address & 0x3000) == 0x2000) {
+    if ((address & 0x3000) == ppu::NameTables) {
       // NtMirrorXor is at most $C00, so the mirror stays inside the name-table area.
-      VideoMemory[(address ^ NtMirrorXor) & kVramMask] = value;
-    } else if (address == kSpritePaletteStart) {
-      for (int i = 0; i < 8; ++i) VideoMemory[kPaletteStart + 4 * i] = value;
+      VideoMemory[(address ^ Board.NtMirrorXor) & ppu::VramMask] = value;
+    } else if (address == ppu::SpritePalettes) {
+      for (int i = 0; i < 8; ++i) VideoMemory[ppu::BackgroundPalettes + 4 * i] = value;
     }
-    VramAddress = static_cast<std::uint16_t>(address + ((PpuControl & kControlStep32) ? 32 : 1));
+    VramAddress =
+        static_cast<std::uint16_t>(address + ((PpuControl & ppu::ControlStep32) ? 32 : 1));
   }
   DiscardRead = 0;
 }
@@ -72,7 +67,7 @@ void Machine::SpriteDma(std::uint8_t value) {
     std::memcpy(SpriteMemory, WorkRam + (value & 7) * 256, sizeof SpriteMemory);
     return;
   }
-  const TPage& page = Banks.CpuPages[value >> 5];
+  const TPage& page = Board.Banks.CpuPages[value >> 5];
   const auto start = static_cast<std::uint16_t>(value << 8);
   for (int i = 0; i < 256; ++i) {
     SpriteMemory[i] = page.Read(static_cast<std::uint16_t>(start + i));

@@ -9,20 +9,11 @@
 #include <cstring>
 
 #include "machine/Machine.h"
+#include "machine/PictureRegisters.h"
 
 namespace zarvex {
 
 namespace {
-
-constexpr std::int32_t kLastBandLine = 238;
-constexpr std::uint16_t kBackgroundPalettes = 0x3F00;
-constexpr std::uint16_t kSpritePalettes = 0x3F10;
-constexpr std::uint8_t kMaskShowBackground = 0x08;
-constexpr std::uint8_t kControlSpritePatterns = 0x08;
-constexpr std::uint8_t kControlBackgroundPatterns = 0x10;
-constexpr std::uint8_t kControlTallSprites = 0x20;
-constexpr std::uint8_t kAttributeFlipX = 0x40;
-constexpr std::uint8_t kAttributeFlipY = 0x80;
 
 struct TPixelPairs {
   unsigned Even;
@@ -101,10 +92,10 @@ void Machine::RenderBackground(std::int32_t first, std::int32_t last) {
   // The clock never passes lines outside the picture; the clamp keeps any other caller in the
   // frame buffer and the name tables.
   first = std::max(first, 0);
-  last = std::min(last, kLastBandLine);
+  last = std::min(last, ppu::LastPictureLine);
   const std::int32_t end = last + 1;
 
-  if ((PpuMask & kMaskShowBackground) == 0) {
+  if ((PpuMask & ppu::MaskShowBackground) == 0) {
     // A hidden background fills one row past the band, like the sprites below.
     for (std::int32_t line = first; line <= end; ++line) {
       std::memset(FrameBuffer.Row(line), HiddenBackgroundColour, FrameWidth);
@@ -113,15 +104,16 @@ void Machine::RenderBackground(std::int32_t first, std::int32_t last) {
     return;
   }
 
-  const std::uint16_t patternBase = (PpuControl & kControlBackgroundPatterns) ? 0x1000 : 0x0000;
+  const std::uint16_t patternBase = (PpuControl & ppu::ControlBackgroundPatterns) ? 0x1000 : 0x0000;
   const std::int32_t y = BandScrollY + first;
   std::int32_t fine = y & 7;
   std::int32_t tileRow = y >> 3;
-  std::int32_t nameTable = 0x2000 + 0x400 * (PpuControl & 3);
-  const TWidePalette palettes[4] = {WidePalette(VideoMemory + kBackgroundPalettes),
-                                    WidePalette(VideoMemory + kBackgroundPalettes + 4),
-                                    WidePalette(VideoMemory + kBackgroundPalettes + 8),
-                                    WidePalette(VideoMemory + kBackgroundPalettes + 12)};
+  std::int32_t nameTable =
+      ppu::NameTables + ppu::NameTableSize * (PpuControl & ppu::ControlNameTable);
+  const TWidePalette palettes[4] = {WidePalette(VideoMemory + ppu::BackgroundPalettes),
+                                    WidePalette(VideoMemory + ppu::BackgroundPalettes + 4),
+                                    WidePalette(VideoMemory + ppu::BackgroundPalettes + 8),
+                                    WidePalette(VideoMemory + ppu::BackgroundPalettes + 12)};
   std::int32_t line = first;
   std::int32_t count = std::min(8 - fine, end - line);
 
@@ -138,11 +130,11 @@ void Machine::RenderBackground(std::int32_t first, std::int32_t last) {
     for (std::int32_t t = 0; t < 32; ++t) {
       const std::uint8_t tile = VideoMemory[table + column + 32 * tileRow];
       const std::uint8_t attribute =
-          VideoMemory[table + 0x3C0 + (column >> 2) + 8 * (tileRow >> 2)];
+          VideoMemory[table + ppu::AttributeTableOffset + (column >> 2) + 8 * (tileRow >> 2)];
       const int palette = (attribute >> ((column & 2) + 2 * (tileRow & 2))) & 3;
       const TWidePalette& colours = palettes[palette];
 
-      const std::uint8_t* rows = TileBytes(Banks, tile * 16u + patternBase) + fine;
+      const std::uint8_t* rows = TileBytes(Board.Banks, tile * 16u + patternBase) + fine;
       std::uint8_t* out = rowStart + 8 * t;
       for (std::int32_t i = 0; i < count; ++i, out += FrameWidth) {
         StoreRow(out, RowColours(CombinePlanes(rows[i], rows[i + 8]), colours));
@@ -165,8 +157,8 @@ void Machine::RenderBackground(std::int32_t first, std::int32_t last) {
 
 void Machine::RenderSprites(std::int32_t first, std::int32_t end) {
   end = std::min(end, FrameHeight - 1);
-  const std::int32_t height = (PpuControl & kControlTallSprites) ? 16 : 8;
-  const std::int32_t patternBase = (PpuControl & kControlSpritePatterns) ? 0x1000 : 0x0000;
+  const std::int32_t height = (PpuControl & ppu::ControlTallSprites) ? 16 : 8;
+  const std::int32_t patternBase = (PpuControl & ppu::ControlSpritePatterns) ? 0x1000 : 0x0000;
 
   // From the highest number down, so that lower-numbered sprites end up on top.
   for (int n = 63; n >= 0; --n) {
@@ -180,7 +172,7 @@ void Machine::RenderSprites(std::int32_t first, std::int32_t end) {
     std::int32_t pattern =
         height == 16 ? (tile & 1) * 0x1000 + (tile >> 1) * 32 : tile * 16 + patternBase;
     std::int32_t step = 1;
-    if (attributes & kAttributeFlipY) {
+    if (attributes & ppu::AttributeFlipY) {
       step = -1;
       pattern += height == 16 ? 7 + 16 : 7;
     }
@@ -191,8 +183,8 @@ void Machine::RenderSprites(std::int32_t first, std::int32_t end) {
     }
     const std::int32_t rowLimit = std::min(end - top + 1, height);
 
-    const std::uint8_t* colours = VideoMemory + kSpritePalettes + 4 * (attributes & 3);
-    const bool flipX = (attributes & kAttributeFlipX) != 0;
+    const std::uint8_t* colours = VideoMemory + ppu::SpritePalettes + 4 * (attributes & 3);
+    const bool flipX = (attributes & ppu::AttributeFlipX) != 0;
     const int visible = std::min(8, FrameWidth - left);  // nothing wraps past column 255
 
     for (std::int32_t row = startRow; row < rowLimit; ++row, pattern += step) {

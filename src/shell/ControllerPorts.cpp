@@ -1,8 +1,6 @@
 // The serial controller ports $4016/$4017 and the once-per-frame poll that fills them.
 #include "shell/ControllerPorts.h"
 
-#include "machine/Machine.h"
-
 namespace zarvex {
 
 namespace {
@@ -15,27 +13,44 @@ std::uint8_t PadButtonsFromStates(TInputStates states) {
   return static_cast<std::uint8_t>((states & 0x0F) << 4 | (states >> 4 & 0x0F));
 }
 
-std::uint8_t Machine::ReadPad(int index) {
+std::uint8_t TControllerPorts::ReadPad(int index) {
   const std::uint8_t bit = (PadButtons[index] >> PadBitIndex[index]) & 1;
   PadBitIndex[index] = static_cast<std::uint8_t>((PadBitIndex[index] + 1) & kIndexMask);
   return bit;
 }
 
-void Machine::WritePadStrobe(std::uint8_t value) {
+void TControllerPorts::WritePadStrobe(std::uint8_t previous, std::uint8_t value) {
   // Only the falling edge restarts the read-out; holding the strobe high reloads nothing.
-  if ((ApuLatch[0x16] & kStrobeBit) != 0 && (value & kStrobeBit) == 0) {
+  if ((previous & kStrobeBit) != 0 && (value & kStrobeBit) == 0) {
     PadBitIndex[0] = 0;
     PadBitIndex[1] = 0;
   }
-  ApuLatch[0x16] = value;
 }
 
 // Both controllers are sampled, so that cartridges for two players can read controller 2.
-void Machine::PollPad() {
+void TControllerPorts::PollPad() {
   for (int pad = 0; pad < 2; ++pad) {
-    Host.Input[pad]->Poll();
-    PadButtons[pad] = PadButtonsFromStates(Host.Input[pad]->States());
+    Input[pad]->Poll();
+    PadButtons[pad] = PadButtonsFromStates(Input[pad]->States());
   }
+}
+
+void TControllerPorts::Reset() {
+  PadButtons[0] = PadButtons[1] = 0;
+  PadBitIndex[0] = PadBitIndex[1] = 0;
+}
+
+namespace {
+class TIdleInputDevice final : public IInputDevice {
+ public:
+  void Poll() override {}
+  TInputStates States() const override { return 0; }
+};
+}  // namespace
+
+IInputDevice& IdleInputDevice() {
+  static TIdleInputDevice idle;
+  return idle;
 }
 
 }  // namespace zarvex

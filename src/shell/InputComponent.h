@@ -6,7 +6,7 @@
 #include <bitset>
 #include <cstdint>
 
-#include "machine/HostInterfaces.h"
+#include "shell/InputDevice.h"
 
 namespace zarvex {
 

@@ -4,7 +4,8 @@
 #include <charconv>
 #include <limits>
 
-#include "cartridge/FileIo.h"
+#include "base/FileIo.h"
+#include "base/Text.h"
 #include "shell/Settings.h"
 
 namespace zarvex {
@@ -21,14 +22,6 @@ std::vector<std::string_view> SplitFields(std::string_view line) {
     fields.push_back(line.substr(at, end - at));
     at = end;
   }
-}
-
-std::string Quoted(std::string_view text) {
-  // Built by appending: GCC 12 at -O3 warns falsely about "literal" + std::string here.
-  std::string quoted(1, '"');
-  quoted.append(text);
-  quoted += '"';
-  return quoted;
 }
 
 bool SameLetters(std::string_view a, std::string_view b) {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "machine/HostInterfaces.h"
+#include "sound/MidiOut.h"
 
 namespace zarvex {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "machine/HostInterfaces.h"
+#include "sound/MidiOut.h"
 
 namespace zarvex {
 

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "machine/HostInterfaces.h"
+#include "sound/MidiOut.h"
 
 namespace zarvex {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/HostInterfaces.h"
+#include "sound/MidiOut.h"
 
 class RtMidiOut;
 

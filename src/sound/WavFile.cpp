@@ -47,10 +47,7 @@ TWavFileWriter::~TWavFileWriter() {
 }
 
 void TWavFileWriter::Fail(const char* step) {
-  const int error = errno;
-  std::string message = std::string(step) + " WAV file \"" + path_ + "\"";
-  if (error != 0) message += ": " + std::string(std::strerror(error));
-  throw TWavError(message);
+  throw TFileError(path_, std::string(step) + " the WAV file: " + SystemReason(errno));
 }
 
 // Also rewinds to the start, so it is written once up front and once more by Finish.
@@ -78,7 +75,7 @@ void TWavFileWriter::WriteHeader() {
 }
 
 void TWavFileWriter::Append(const std::int16_t* samples, std::size_t count) {
-  if (file_ == nullptr) throw TWavError("WAV file \"" + path_ + "\" is already finished");
+  if (file_ == nullptr) throw TFileError(path_, "the WAV file is already finished");
   if (dataBytes_ + 2 * count > kMaxDataBytes) {
     errno = EFBIG;
     Fail("cannot write");

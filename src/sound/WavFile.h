@@ -4,31 +4,25 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <stdexcept>
 #include <string>
 
-namespace zarvex {
+#include "base/FileError.h"
 
-// A WAV file that could not be created, written or completed; what() names the file and the
-// system's reason.
-class TWavError final : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+namespace zarvex {
 
 class TWavFileWriter {
  public:
   // Creates (or replaces) the file and writes a header with the sizes still open. Throws
-  // TWavError.
+  // TFileError.
   TWavFileWriter(const std::string& path, int sampleRate, int channels);
   // Closes the file without completing the header when Finish was not called.
   ~TWavFileWriter();
   TWavFileWriter(const TWavFileWriter&) = delete;
   TWavFileWriter& operator=(const TWavFileWriter&) = delete;
 
-  // Appends interleaved samples (a multiple of the channel count). Throws TWavError.
+  // Appends interleaved samples (a multiple of the channel count). Throws TFileError.
   void Append(const std::int16_t* samples, std::size_t count);
-  // Writes the sizes into the header and closes the file. Throws TWavError.
+  // Writes the sizes into the header and closes the file. Throws TFileError.
   void Finish();
 
   std::uint64_t SampleFrames() const { return dataBytes_ / (2u * channels_); }

@@ -15,8 +15,9 @@ constexpr int kChannels = 2;
 std::unique_ptr<TFluidSynthEngine> LoadEngine(const std::string& soundFontPath) {
   auto engine = std::make_unique<TFluidSynthEngine>(soundFontPath, TWavRenderer::SampleRate);
   if (!engine->Ready()) {
-    const std::string shown = soundFontPath.empty() ? "no SoundFont found" : soundFontPath;
-    throw TWavError("cannot load the SoundFont for the WAV file (" + shown + ")");
+    throw TFileError(soundFontPath, soundFontPath.empty()
+                                        ? "no SoundFont found for the WAV file"
+                                        : "cannot load the SoundFont for the WAV file");
   }
   return engine;
 }
@@ -31,12 +32,14 @@ std::int64_t SamplesUpTo(std::int64_t frames) {
 }  // namespace
 
 TWavRenderer::TWavRenderer(const std::string& wavPath, const std::string& soundFontPath)
-    : engine_(LoadEngine(soundFontPath)), file_(wavPath, SampleRate, kChannels) {}
+    : engine_(LoadEngine(soundFontPath)),
+      wavPath_(wavPath),
+      file_(wavPath, SampleRate, kChannels) {}
 
 TWavRenderer::~TWavRenderer() {
   try {
     Finish();
-  } catch (const TWavError&) {
+  } catch (const TFileError&) {
   }
 }
 
@@ -54,7 +57,7 @@ void TWavRenderer::AdvanceFrames(int frames) {
   for (std::int64_t done = 0; done < count; done += kPiece) {
     const int piece = static_cast<int>(std::min(kPiece, count - done));
     if (!engine_->Render(samples.data(), piece)) {
-      throw TWavError("the synthesizer failed to render the WAV file's sound");
+      throw TFileError(wavPath_, "the synthesizer failed to render the sound");
     }
     file_.Append(samples.data(), static_cast<std::size_t>(piece) * kChannels);
   }

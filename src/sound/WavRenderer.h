@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "machine/HostInterfaces.h"
+#include "sound/MidiOut.h"
 #include "sound/WavFile.h"
 
 namespace zarvex {
@@ -23,7 +23,7 @@ class TWavRenderer final : public IMidiOut {
   static constexpr double FramesPerSecond = 60.0988;
 
   // Loads the SoundFont and creates the file at once, so a bad path fails before the run.
-  // Throws TWavError naming the file or the SoundFont and the reason.
+  // Throws TFileError naming the file or the SoundFont and the reason.
   TWavRenderer(const std::string& wavPath, const std::string& soundFontPath);
   // Completes the file if Finish was not called, ignoring errors; call Finish to see them.
   ~TWavRenderer() override;
@@ -33,9 +33,9 @@ class TWavRenderer final : public IMidiOut {
   void ShortMessage(std::uint32_t message) override;
   void Close() override {}
 
-  // Renders the sound of the given number of emulated frames. Throws TWavError.
+  // Renders the sound of the given number of emulated frames. Throws TFileError.
   void AdvanceFrames(int frames);
-  // Completes the WAV header and closes the file; later calls do nothing. Throws TWavError.
+  // Completes the WAV header and closes the file; later calls do nothing. Throws TFileError.
   void Finish();
 
   std::int64_t FramesRendered() const { return frames_; }
@@ -43,6 +43,7 @@ class TWavRenderer final : public IMidiOut {
 
  private:
   std::unique_ptr<TFluidSynthEngine> engine_;
+  std::string wavPath_;
   TWavFileWriter file_;
   std::int64_t frames_ = 0;
 };

@@ -6,7 +6,7 @@
 #include <QString>
 #include <cstring>
 
-#include "cartridge/FileIo.h"
+#include "base/FileError.h"
 #include "video/SystemPalette.h"
 
 namespace zarvex {

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "cartridge/CartridgeSession.h"
 #include "machine/Machine.h"
+#include "shell/Emulator.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
 #include "support/TestHosts.h"
@@ -108,7 +108,7 @@ int Differences(const TFrameBuffer& a, const TFrameBuffer& b) {
 
 // Each presented frame with the sprites it was drawn with: the demo changes sprite memory only
 // at the vertical blank, so at presentation it still holds what the frame shows.
-class TPictureCapture final : public IDisplay {
+class TPictureCapture final : public IFramePresenter {
  public:
   struct TShot {
     TFrameBuffer Frame;
@@ -121,8 +121,6 @@ class TPictureCapture final : public IDisplay {
     std::copy(std::begin(machine_.SpriteMemory), std::end(machine_.SpriteMemory),
               shot.Sprites.begin());
   }
-  void SetEmulationView() override {}
-  void SetConsoleView() override {}
   std::vector<TShot> Shots;
 
  private:
@@ -136,8 +134,8 @@ struct TDemoRun {
     machine.Host.Log = &log;
     machine.Host.Display = &display;
     machine.Host.Pump = &pump;
-    machine.Host.Input[0] = &pad;
-    machine.Host.Midi = &midi;
+    machine.Pads.Input[0] = &pad;
+    machine.Sound.Midi = &midi;
   }
   void Run(int frames, std::function<void(int)> onFrame = {}) {
     int frame = 0;
@@ -149,13 +147,15 @@ struct TDemoRun {
     session.LoadCartridge(DemoRom());
     ASSERT_TRUE(session.CartridgeStarted()) << testing::PrintToString(log.Lines);
   }
-  void Free() { session.FreeRomCommand(); }
+  void Free() { session.FreeRom(); }
 
-  Machine machine;
-  TCartridgeSession session{machine};
+  test::TEmulatorRig rig;
+
+  Machine& machine = rig.machine;
+  TEmulator& session = rig.emulator;
   test::TLogRecorder log;
   TPictureCapture display{machine};
-  test::TScriptedPump pump;
+  test::TScriptedPump pump{machine};
   test::TFixedInput pad;
   test::TRecordingMidi midi;
 };

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "app/HeadlessHost.h"
-#include "cartridge/CartridgeSession.h"
 #include "machine/Machine.h"
+#include "shell/Emulator.h"
 #include "support/TempDir.h"
 #include "support/TestHosts.h"
 
@@ -33,9 +33,13 @@ TEST(PublicRoms, EachStartsAndRunsItsFrames) {
   test::TTempDir dir;  // battery files land here
   constexpr int kFrames = 300;
   for (const auto& rom : roms) {
-    Machine machine;
-    TCartridgeSession session(machine);
-    THeadlessHost host(session, kFrames, true);
+    test::TEmulatorRig rig;
+    Machine& machine = rig.machine;
+    TEmulator& session = rig.emulator;
+    THeadlessHost host(kFrames, true);
+    host.OnFrameLimit = [&] {
+      if (session.EmulationRunning()) session.PauseOrRun();
+    };
     machine.Host.Log = &host;
     machine.Host.Display = &host;
     machine.Host.Pump = &host;
@@ -43,7 +47,7 @@ TEST(PublicRoms, EachStartsAndRunsItsFrames) {
     EXPECT_TRUE(session.CartridgeStarted()) << rom;
     EXPECT_EQ(host.FramesRun(), kFrames) << rom;
     EXPECT_EQ(host.FramesPresented(), kFrames / 3) << rom;
-    session.FreeRomCommand();
+    session.FreeRom();
   }
 }
 

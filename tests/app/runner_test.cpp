@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/HeadlessHost.h"
-#include "cartridge/CartridgeSession.h"
 #include "machine/Machine.h"
+#include "shell/Emulator.h"
 #include "sound/MelodyExpectations.h"
 #include "sound/SoundFontPath.h"
 #include "support/ProgramRun.h"
@@ -44,9 +44,13 @@ TEST(Runner, QuietPrintsNothingAndBenchEndsWithTheFrameRate) {
 
 // The frame buffer after running a cartridge in this process, as zarvex-run does.
 TFrameBuffer FrameAfter(const std::string& rom, int frames) {
-  Machine machine;
-  TCartridgeSession session(machine);
-  THeadlessHost host(session, frames, true);
+  test::TEmulatorRig rig;
+  Machine& machine = rig.machine;
+  TEmulator& session = rig.emulator;
+  THeadlessHost host(frames, true);
+  host.OnFrameLimit = [&] {
+    if (session.EmulationRunning()) session.PauseOrRun();
+  };
   machine.Host.Log = &host;
   machine.Host.Display = &host;
   machine.Host.Pump = &host;

@@ -3,9 +3,10 @@
 
 #include <filesystem>
 
-#include "cartridge/CartridgeSession.h"
-#include "cartridge/FileIo.h"
+#include "base/FileIo.h"
+#include "cartridge/Cartridge.h"
 #include "machine/Machine.h"
+#include "shell/Emulator.h"
 #include "support/TempDir.h"
 #include "support/TestHosts.h"
 
@@ -20,9 +21,10 @@ TEST(BatteryFileName, TakesTheNameUpToItsFirstDot) {
       {".nes", ".sav"},
   };
   Machine machine;
+  TCartridge cartridge(machine);
   for (const auto& [rom, battery] : cases) {
-    machine.RomFileName = rom;
-    EXPECT_EQ(machine.BatteryFileName(), battery) << rom;
+    cartridge.Info.RomFileName = rom;
+    EXPECT_EQ(cartridge.BatteryFileName(), battery) << rom;
   }
 }
 
@@ -34,8 +36,9 @@ class BatteryFileTest : public ::testing::Test {
     test::WriteBytes(image, test::BuildInes(1, 1, 0x02));
   }
   test::TTempDir dir;
-  Machine machine;
-  TCartridgeSession session{machine};
+  test::TEmulatorRig rig;
+  Machine& machine = rig.machine;
+  TEmulator& session = rig.emulator;
   test::TLogRecorder log;
   const std::string image = "roms.d/Game.v1.nes";
 };
@@ -47,7 +50,7 @@ TEST_F(BatteryFileTest, RoundTripsThroughTheCurrentDirectory) {
       << "no loading line while the file does not exist";
   machine.BusWrite(0x6000, 0x11);
   machine.BusWrite(0x7FFF, 0x22);
-  session.FreeRomCommand();
+  session.FreeRom();
 
   const std::vector<std::uint8_t> saved = test::ReadBytes("Game.sav");
   ASSERT_EQ(saved.size(), 8192u);
@@ -75,7 +78,7 @@ TEST_F(BatteryFileTest, FailingWriteKeepsThePreviousFileAndStopsTheFree) {
   machine.BusWrite(0x6000, 0x01);
   // The new contents are written beside the file first; make that impossible.
   std::filesystem::create_directory("Game.sav.new");
-  EXPECT_THROW(session.FreeRomCommand(), TFileError);
+  EXPECT_THROW(session.FreeRom(), TFileError);
 
   EXPECT_EQ(test::ReadBytes("Game.sav"), previous);
   EXPECT_FALSE(session.CartridgeStarted());

@@ -3,9 +3,9 @@
 
 #include <filesystem>
 
-#include "cartridge/CartridgeSession.h"
-#include "cartridge/FileIo.h"
+#include "base/FileIo.h"
 #include "machine/Machine.h"
+#include "shell/Emulator.h"
 #include "support/TempDir.h"
 #include "support/TestHosts.h"
 
@@ -18,7 +18,7 @@ class CartridgeLoadTest : public ::testing::Test {
  protected:
   CartridgeLoadTest() {
     machine.Host.Log = &log;
-    machine.Host.Midi = &midi;
+    machine.Sound.Midi = &midi;
   }
   std::string Image(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     const std::string path = (dir.Path() / name).string();
@@ -27,8 +27,9 @@ class CartridgeLoadTest : public ::testing::Test {
   }
 
   test::TTempDir dir;
-  Machine machine;
-  TCartridgeSession session{machine};
+  test::TEmulatorRig rig;
+  Machine& machine = rig.machine;
+  TEmulator& session = rig.emulator;
   test::TLogRecorder log;
   test::TRecordingMidi midi;
 };
@@ -44,7 +45,7 @@ TEST_F(CartridgeLoadTest, FullStartWithBatteryFileLogsEveryStepInOrder) {
                    "A backed memory has been found.", "Loading backed memory file \"Castle.sav\".",
                    "Resetting 6502 engine ...", "6502 engine started."}));
   EXPECT_TRUE(session.CartridgeStarted());
-  EXPECT_EQ(machine.MapperNumber, 1);
+  EXPECT_EQ(session.Cartridge().MapperNumber, 1);
   EXPECT_EQ(machine.BatteryRam[0], 0x5A);
   EXPECT_EQ(machine.BusFetch(0x6000), 0x5A) << "a battery maps $6000-$7FFF for fetches";
   EXPECT_EQ(midi.Opens, 1);
@@ -71,7 +72,7 @@ TEST_P(HeaderTest, HeaderDecidesWhatStarts) {
             c.lastLines);
   EXPECT_EQ(session.CartridgeStarted(), c.started);
   if (c.mapper >= 0) {
-    EXPECT_EQ(machine.MapperNumber, c.mapper);
+    EXPECT_EQ(session.Cartridge().MapperNumber, c.mapper);
   }
 }
 
@@ -126,7 +127,7 @@ TEST_F(CartridgeLoadTest, MissingBytesOfAShortFileReadAsZero) {
   std::vector<std::uint8_t> bytes = {'N', 'E', 'S', 0x1A, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7};
   session.LoadCartridge(Image("short.nes", bytes));
   EXPECT_TRUE(session.CartridgeStarted());
-  EXPECT_EQ(machine.Banks.PrgImage.size(), 2u * 16384);
+  EXPECT_EQ(machine.Board.Banks.PrgImage.size(), 2u * 16384);
   EXPECT_EQ(machine.BusRead(0x8000), 7);
   EXPECT_EQ(machine.BusRead(0x8001), 0);
   EXPECT_EQ(machine.ReadPattern(0x1FFF), 0);
@@ -160,19 +161,19 @@ TEST_F(CartridgeLoadTest, FreeRomTakesTheCartridgeDownAndLoadFreesTheRunningOne)
                    "Loading Cartridge : \"second.nes\"."}));
   EXPECT_EQ(midi.Closes, 1);
 
-  session.FreeRomCommand();
+  session.FreeRom();
   EXPECT_EQ(log.Lines.back(), "Cartridge discharged.");
   EXPECT_FALSE(session.CartridgeStarted());
-  EXPECT_TRUE(machine.RomFileName.empty());
-  EXPECT_TRUE(machine.Banks.PrgImage.empty());
-  EXPECT_TRUE(IsEmpty(machine.Banks.CpuPages[0]));
-  EXPECT_TRUE(IsEmpty(machine.Banks.CpuPages[7]));
+  EXPECT_TRUE(session.Cartridge().RomFileName.empty());
+  EXPECT_TRUE(machine.Board.Banks.PrgImage.empty());
+  EXPECT_TRUE(IsEmpty(machine.Board.Banks.CpuPages[0]));
+  EXPECT_TRUE(IsEmpty(machine.Board.Banks.CpuPages[7]));
   EXPECT_EQ(machine.WorkRam[0x10], 0);
   EXPECT_EQ(machine.VideoMemory[0x2000], 0);
-  EXPECT_EQ(machine.PrgPages, 1) << "the header fields of the last image stay";
+  EXPECT_EQ(session.Cartridge().PrgPages, 1) << "the header fields of the last image stay";
 
   const std::size_t lines = log.Lines.size();
-  session.FreeRomCommand();
+  session.FreeRom();
   EXPECT_EQ(log.Lines.size(), lines) << "Free ROM with nothing started does nothing";
 }
 
@@ -182,7 +183,7 @@ TEST_F(CartridgeLoadTest, ResetKeepsMemoriesAndBanks) {
   for (int bit = 0; bit < 5; ++bit) machine.BusWrite(0xE000, (2 >> bit) & 1);
   const std::uint8_t shown = machine.BusRead(0x8000);
   machine.DiscardRead = 0;
-  session.ResetCommand();
+  session.Reset();
   EXPECT_EQ(log.Lines.back(), "Resetting 6502 engine ...");
   EXPECT_EQ(machine.WorkRam[0x200], 0x33);
   EXPECT_EQ(machine.BusRead(0x8000), shown);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cartridge/Cartridge.h"
 #include "machine/Machine.h"
 #include "support/TempDir.h"
 #include "support/TestHosts.h"
@@ -11,7 +12,7 @@ namespace zarvex {
 namespace {
 
 // PRG byte = its 16 KiB page number; CHR byte = $80 + its 4 KiB bank number.
-void Start(Machine& machine, int prgPages, int chrPages, std::uint8_t flags6) {
+void Start(TCartridge& cartridge, int prgPages, int chrPages, std::uint8_t flags6) {
   test::TTempDir dir;
   std::vector<std::uint8_t> bytes = test::BuildInes(prgPages, chrPages, flags6);
   const std::size_t chrStart = 16 + static_cast<std::size_t>(prgPages) * 16384;
@@ -19,8 +20,8 @@ void Start(Machine& machine, int prgPages, int chrPages, std::uint8_t flags6) {
     bytes[i] = static_cast<std::uint8_t>(0x80 + (i - chrStart) / 4096);
   }
   test::WriteBytes("image.nes", bytes);
-  ASSERT_TRUE(machine.ReadNesImage("image.nes"));
-  ASSERT_TRUE(machine.InitCartridgeMemory());
+  ASSERT_TRUE(cartridge.ReadNesImage("image.nes"));
+  ASSERT_TRUE(cartridge.InitCartridgeMemory());
 }
 
 void Mmc1Serial(Machine& machine, std::uint16_t address, int value) {
@@ -44,7 +45,8 @@ std::ostream& operator<<(std::ostream& out, const Banks& b) {
 
 TEST(Mapper, DefaultLayoutShowsFirstAndLastPrgPage) {
   Machine machine;
-  Start(machine, 4, 2, 0x00);
+  TCartridge cartridge(machine);
+  Start(cartridge, 4, 2, 0x00);
   EXPECT_EQ(Shown(machine), (Banks{0, 3, 0x80, 0x81}));
   for (const std::uint16_t address : std::initializer_list<std::uint16_t>{0x8000, 0xA000, 0xFFFF}) {
     machine.BusWrite(address, 1);
@@ -66,7 +68,8 @@ class MapperSwitchTest : public ::testing::TestWithParam<SwitchCase> {};
 TEST_P(MapperSwitchTest, WritesSelectBanks) {
   const SwitchCase& c = GetParam();
   Machine machine;
-  Start(machine, c.prgPages, c.chrPages, c.flags6);
+  TCartridge cartridge(machine);
+  Start(cartridge, c.prgPages, c.chrPages, c.flags6);
   for (const auto& [address, value] : c.writes) {
     machine.BusWrite(address, static_cast<std::uint8_t>(value));
   }
@@ -137,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Mapper, Mmc1ChrBanksWithoutChrDataSwitchWithinVideoMemory) {
   Machine machine;
-  Start(machine, 2, 0, 0x10);
+  TCartridge cartridge(machine);
+  Start(cartridge, 2, 0, 0x10);
   machine.VideoMemory[0x0000] = 0x11;
   machine.VideoMemory[0x1000] = 0x22;
   EXPECT_EQ(machine.ReadPattern(0x0000), 0x11);
@@ -148,10 +152,11 @@ TEST(Mapper, Mmc1ChrBanksWithoutChrDataSwitchWithinVideoMemory) {
 
 TEST(Mapper, Mmc1RegisterTwoIsStoredEvenWhenItMapsNothing) {
   Machine machine;
-  Start(machine, 2, 2, 0x10);
+  TCartridge cartridge(machine);
+  Start(cartridge, 2, 2, 0x10);
   Mmc1Serial(machine, 0xC000, 7);
-  EXPECT_EQ(machine.Mapper.Mmc1Registers[2], 7);
-  EXPECT_EQ(machine.Mapper.Mmc1Registers[0], 0);
+  EXPECT_EQ(machine.Board.Mapper.Mmc1Registers[2], 7);
+  EXPECT_EQ(machine.Board.Mapper.Mmc1Registers[0], 0);
 }
 
 TEST(Mapper, Mmc1ControlWriteSetsNameTableMirroring) {
@@ -164,9 +169,10 @@ TEST(Mapper, Mmc1ControlWriteSetsNameTableMirroring) {
   for (const auto& row : table) {
     for (int value = 0; value < 4; ++value) {
       Machine machine;
-      Start(machine, 2, row[1], static_cast<std::uint8_t>(0x10 | row[0]));
+      TCartridge cartridge(machine);
+      Start(cartridge, 2, row[1], static_cast<std::uint8_t>(0x10 | row[0]));
       Mmc1Serial(machine, 0x8000, value);
-      EXPECT_EQ(machine.NtMirrorXor, row[2 + value])
+      EXPECT_EQ(machine.Board.NtMirrorXor, row[2 + value])
           << "MirrorBit " << row[0] << " CHR " << row[1] << " value " << value;
     }
   }

@@ -1,6 +1,8 @@
 // The CPU's view of the machine: work RAM mirrors, battery RAM, ROM pages, the logged fallback.
 #include <gtest/gtest.h>
 
+#include "cartridge/Cartridge.h"
+#include "cartridge/Mapper.h"
 #include "machine/Machine.h"
 #include "support/TestHosts.h"
 
@@ -11,15 +13,16 @@ class AddressMapTest : public ::testing::Test {
  protected:
   AddressMapTest() {
     machine.Host.Log = &log;
-    machine.Banks.PrgImage = test::BuildInes(1, 0);
-    machine.Banks.PrgImage.erase(machine.Banks.PrgImage.begin(),
-                                 machine.Banks.PrgImage.begin() + 16);
-    machine.PrgPages = 1;
-    machine.Banks.CpuPages[0] = TPage{machine.WorkRam, 0, 0x7FF};
-    machine.Banks.PrgImage[0x0123] = 0xA5;
-    SelectMapper(machine, 0);
+    machine.Board.Banks.PrgImage = test::BuildInes(1, 0);
+    machine.Board.Banks.PrgImage.erase(machine.Board.Banks.PrgImage.begin(),
+                                       machine.Board.Banks.PrgImage.begin() + 16);
+    cartridge.Info.PrgPages = 1;
+    machine.Board.Banks.CpuPages[0] = TPage{machine.WorkRam, 0, 0x7FF};
+    machine.Board.Banks.PrgImage[0x0123] = 0xA5;
+    SelectMapper(machine, cartridge.Info);
   }
   Machine machine;
+  TCartridge cartridge{machine};
   test::TLogRecorder log;
 };
 

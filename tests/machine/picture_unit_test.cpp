@@ -5,6 +5,8 @@
 #include <set>
 #include <vector>
 
+#include "cartridge/Cartridge.h"
+#include "cartridge/Mapper.h"
 #include "machine/Machine.h"
 #include "support/TestHosts.h"
 
@@ -23,20 +25,21 @@ std::uint8_t VideoByte(int a) {
 class PictureUnitTest : public ::testing::Test {
  protected:
   PictureUnitTest() {
-    machine.Banks.PrgImage.resize(16384);
-    for (int i = 0; i < 16384; ++i) machine.Banks.PrgImage[i] = std::uint8_t(i * 3 + 1);
-    machine.Banks.ChrImage.resize(8192);
-    for (int i = 0; i < 8192; ++i) machine.Banks.ChrImage[i] = ChrByte(i);
-    machine.PrgPages = 1;
-    machine.ChrPages = 1;
-    machine.NtMirrorXor = 0x400;
-    machine.Banks.CpuPages[0] = TPage{machine.WorkRam, 0, 0x7FF};
-    SelectMapper(machine, 0);
-    machine.ResetMachine();
+    machine.Board.Banks.PrgImage.resize(16384);
+    for (int i = 0; i < 16384; ++i) machine.Board.Banks.PrgImage[i] = std::uint8_t(i * 3 + 1);
+    machine.Board.Banks.ChrImage.resize(8192);
+    for (int i = 0; i < 8192; ++i) machine.Board.Banks.ChrImage[i] = ChrByte(i);
+    cartridge.Info.PrgPages = 1;
+    cartridge.Info.ChrPages = 1;
+    machine.Board.NtMirrorXor = 0x400;
+    machine.Board.Banks.CpuPages[0] = TPage{machine.WorkRam, 0, 0x7FF};
+    SelectMapper(machine, cartridge.Info);
+    cartridge.ResetMachine();
     for (int a = 0x2000; a < 0x4000; ++a) machine.VideoMemory[a] = VideoByte(a);
   }
 
   Machine machine;
+  TCartridge cartridge{machine};
 };
 
 // One CPU access: a write, or a read that must return the value.
@@ -172,7 +175,7 @@ class DataWriteTest : public PictureUnitTest, public ::testing::WithParamInterfa
 
 TEST_P(DataWriteTest, ChangesExactlyTheseBytes) {
   const TouchCase& c = GetParam();
-  machine.NtMirrorXor = c.mirrorXor;
+  machine.Board.NtMirrorXor = c.mirrorXor;
   machine.WriteIoRegister(0x2006, std::uint8_t(c.address >> 8));
   machine.WriteIoRegister(0x2006, std::uint8_t(c.address & 0xFF));
   std::vector<std::uint8_t> before(machine.VideoMemory, machine.VideoMemory + 0x4000);
@@ -298,7 +301,7 @@ TEST_F(PictureUnitTest, ResetAndFreeTouchOnlyTheirFields) {
   machine.BandScrollX = 5;
   machine.BandScrollY = 6;
   machine.SpriteMemory[9] = 9;
-  machine.ResetMachine();
+  cartridge.ResetMachine();
   EXPECT_EQ(machine.VramAddress, 0);
   EXPECT_EQ(machine.PpuControl | machine.PpuMask | machine.PpuStatus | machine.OamAddress, 0);
   EXPECT_EQ(machine.DiscardRead, 1);
@@ -311,7 +314,7 @@ TEST_F(PictureUnitTest, ResetAndFreeTouchOnlyTheirFields) {
   EXPECT_EQ(machine.VideoMemory[0x2345], VideoByte(0x2345));
   EXPECT_EQ(machine.SpriteMemory[9], 9);
 
-  machine.FreeCartridge();
+  cartridge.FreeCartridge();
   for (std::uint8_t b : machine.VideoMemory) ASSERT_EQ(b, 0);
   for (std::uint8_t b : machine.SpriteMemory) ASSERT_EQ(b, 0);
 }

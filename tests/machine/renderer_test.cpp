@@ -17,7 +17,8 @@ class RendererTest : public ::testing::Test {
  protected:
   RendererTest() {
     for (int k = 0; k < 8; ++k) {
-      machine.Banks.PatternPages[k] = TPage{machine.VideoMemory, std::uint32_t(k * 0x400), 0x3FF};
+      machine.Board.Banks.PatternPages[k] =
+          TPage{machine.VideoMemory, std::uint32_t(k * 0x400), 0x3FF};
     }
     machine.FrameBuffer.Pixels.fill(kUntouched);
   }

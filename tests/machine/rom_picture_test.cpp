@@ -3,9 +3,9 @@
 // machine drew.
 #include <gtest/gtest.h>
 
-#include "cartridge/CartridgeSession.h"
 #include "machine/Machine.h"
 #include "machine/PictureModel.h"
+#include "shell/Emulator.h"
 #include "support/TestHosts.h"
 
 namespace zarvex {
@@ -26,9 +26,10 @@ struct TNromImage {
 };
 
 TEST(RomPictureTest, SplitScreenAfterTheSprite0Hit) {
-  Machine machine;
-  TCartridgeSession session(machine);
-  test::TFrameLimitPump pump(10);  // frames 0, 3, 6 and 9 are drawn
+  test::TEmulatorRig rig;
+  Machine& machine = rig.machine;
+  TEmulator& session = rig.emulator;
+  test::TFrameLimitPump pump(machine, 10);  // frames 0, 3, 6 and 9 are drawn
   machine.Host.Pump = &pump;
   session.LoadCartridge(test::TestRom("ppu_picture"));
 
@@ -61,9 +62,10 @@ TEST(RomPictureTest, SplitScreenAfterTheSprite0Hit) {
 }
 
 TEST(RomPictureTest, BusyCartridgeMovesEverySpriteEachFrame) {
-  Machine machine;
-  TCartridgeSession session(machine);
-  test::TFrameLimitPump pump(10);
+  test::TEmulatorRig rig;
+  Machine& machine = rig.machine;
+  TEmulator& session = rig.emulator;
+  test::TFrameLimitPump pump(machine, 10);
   machine.Host.Pump = &pump;
   session.LoadCartridge(test::TestRom("ppu_busy"));
 

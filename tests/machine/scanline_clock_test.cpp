@@ -15,11 +15,9 @@ namespace {
 
 constexpr std::uint8_t kUntouched = 0xA5;
 
-class CountingDisplay final : public IDisplay {
+class CountingDisplay final : public IFramePresenter {
  public:
   void PresentFrame(const TFrameBuffer&) override { ++Presents; }
-  void SetEmulationView() override {}
-  void SetConsoleView() override {}
   int Presents = 0;
 };
 
@@ -29,8 +27,10 @@ class ScanlineClockTest : public ::testing::Test {
   ScanlineClockTest() {
     machine.Host.Display = &display;
     machine.Host.Pump = &pump;
+    machine.EmulationRunning = true;  // as the owner sets it before each run
     for (int k = 0; k < 8; ++k) {
-      machine.Banks.PatternPages[k] = TPage{machine.VideoMemory, std::uint32_t(k * 0x400), 0x3FF};
+      machine.Board.Banks.PatternPages[k] =
+          TPage{machine.VideoMemory, std::uint32_t(k * 0x400), 0x3FF};
     }
     std::mt19937 random(11);
     for (int a = 0; a < 0x3000; ++a) machine.VideoMemory[a] = std::uint8_t(random() & 0xFF);
@@ -55,7 +55,7 @@ class ScanlineClockTest : public ::testing::Test {
 
   Machine machine;
   CountingDisplay display;
-  test::TScriptedPump pump;
+  test::TScriptedPump pump{machine};
   int ticks = 0;
 };
 

@@ -25,8 +25,8 @@ class ControllerPortsTest : public ::testing::Test {
 };
 
 TEST_F(ControllerPortsTest, NineReadsAfterAStrobeWrapToTheFirstButton) {
-  machine.PadButtons[0] = PadButtonA;
-  machine.PadButtons[1] = PadButtonB | PadButtonStart | PadButtonRight;
+  machine.Pads.PadButtons[0] = PadButtonA;
+  machine.Pads.PadButtons[1] = PadButtonB | PadButtonStart | PadButtonRight;
   Strobe();
   EXPECT_EQ(Reads(0x4016, 9), (std::vector<int>{1, 0, 0, 0, 0, 0, 0, 0, 1}));
   EXPECT_EQ(Reads(0x4017, 9), (std::vector<int>{0, 1, 0, 1, 0, 0, 0, 1, 0}))
@@ -34,16 +34,16 @@ TEST_F(ControllerPortsTest, NineReadsAfterAStrobeWrapToTheFirstButton) {
 }
 
 TEST_F(ControllerPortsTest, ReadsWithoutAStrobeKeepCycling) {
-  machine.PadButtons[0] = PadButtonSelect | PadButtonLeft;  // bits 2 and 6
+  machine.Pads.PadButtons[0] = PadButtonSelect | PadButtonLeft;  // bits 2 and 6
   EXPECT_EQ(Reads(0x4016, 3), (std::vector<int>{0, 0, 1}));
   EXPECT_EQ(Reads(0x4016, 16), (std::vector<int>{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}));
   EXPECT_EQ(Reads(0x4017, 2), (std::vector<int>{0, 0})) << "each port has its own index";
-  EXPECT_EQ(machine.PadBitIndex[0], 3);
-  EXPECT_EQ(machine.PadBitIndex[1], 2);
+  EXPECT_EQ(machine.Pads.PadBitIndex[0], 3);
+  EXPECT_EQ(machine.Pads.PadBitIndex[1], 2);
 }
 
 TEST_F(ControllerPortsTest, HoldingTheStrobeHighDoesNotReloadTheFirstButton) {
-  machine.PadButtons[0] = PadButtonA;
+  machine.Pads.PadButtons[0] = PadButtonA;
   machine.BusWrite(0x4016, 1);
   EXPECT_EQ(Reads(0x4016, 3), (std::vector<int>{1, 0, 0}));
   machine.BusWrite(0x4016, 1);
@@ -70,38 +70,38 @@ TEST_F(ControllerPortsTest, OnlyAFallingStrobeEdgeRestartsBothControllers) {
   };
   for (const StrobeCase& c : cases) {
     SCOPED_TRACE(c.name);
-    machine.ApuLatch[0x16] = c.before;
-    machine.PadBitIndex[0] = 3;
-    machine.PadBitIndex[1] = 5;
+    machine.Sound.ApuLatch[0x16] = c.before;
+    machine.Pads.PadBitIndex[0] = 3;
+    machine.Pads.PadBitIndex[1] = 5;
     for (const auto& [address, value] : c.writes) machine.BusWrite(address, value);
-    EXPECT_EQ(machine.PadBitIndex[0], c.restarts ? 0 : 3);
-    EXPECT_EQ(machine.PadBitIndex[1], c.restarts ? 0 : 5);
+    EXPECT_EQ(machine.Pads.PadBitIndex[0], c.restarts ? 0 : 3);
+    EXPECT_EQ(machine.Pads.PadBitIndex[1], c.restarts ? 0 : 5);
     const auto& last = c.writes.back();
-    EXPECT_EQ(machine.ApuLatch[last.first - 0x4000], last.second);
+    EXPECT_EQ(machine.Sound.ApuLatch[last.first - 0x4000], last.second);
   }
 }
 
 TEST_F(ControllerPortsTest, PollFillsBothControllersFromTheirFirstEightStates) {
   test::TFixedInput pad1;
   test::TFixedInput pad2;
-  machine.Host.Input[0] = &pad1;
-  machine.Host.Input[1] = &pad2;
+  machine.Pads.Input[0] = &pad1;
+  machine.Pads.Input[1] = &pad2;
   const std::uint8_t bitOfState[8] = {PadButtonUp, PadButtonDown, PadButtonLeft,   PadButtonRight,
                                       PadButtonA,  PadButtonB,    PadButtonSelect, PadButtonStart};
   for (int state = 0; state < InputStateCount; ++state) {
     SCOPED_TRACE(state);
     pad1.Held = TInputStates{1} << state;
     pad2.Held = ~pad1.Held & ((TInputStates{1} << InputStateCount) - 1);
-    machine.PollPad();
+    machine.Pads.PollPad();
     const std::uint8_t expected = state < 8 ? bitOfState[state] : 0;
-    EXPECT_EQ(machine.PadButtons[0], expected);
-    EXPECT_EQ(machine.PadButtons[1], static_cast<std::uint8_t>(~expected));
+    EXPECT_EQ(machine.Pads.PadButtons[0], expected);
+    EXPECT_EQ(machine.Pads.PadButtons[1], static_cast<std::uint8_t>(~expected));
   }
   EXPECT_EQ(pad1.Polls, InputStateCount);
   EXPECT_EQ(pad2.Polls, InputStateCount);
-  machine.PadBitIndex[0] = 4;
-  machine.PollPad();
-  EXPECT_EQ(machine.PadBitIndex[0], 4) << "a poll samples the buttons, it does not strobe";
+  machine.Pads.PadBitIndex[0] = 4;
+  machine.Pads.PollPad();
+  EXPECT_EQ(machine.Pads.PadBitIndex[0], 4) << "a poll samples the buttons, it does not strobe";
 }
 
 }  // namespace

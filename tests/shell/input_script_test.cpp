@@ -2,7 +2,7 @@
 // tables into the ports.
 #include <gtest/gtest.h>
 
-#include "cartridge/FileIo.h"
+#include "base/FileIo.h"
 #include "machine/Machine.h"
 #include "shell/ControllerPorts.h"
 #include "shell/ScriptedControllers.h"
@@ -112,8 +112,8 @@ TEST(ScriptedControllers, PressTheBoundKeysOfEachControllerThroughThePoll) {
                                                 "3 1 -\n"),
                             settings);
   Machine machine;
-  machine.Host.Input[0] = &pads.Controller(0);
-  machine.Host.Input[1] = &pads.Controller(1);
+  machine.Pads.Input[0] = &pads.Controller(0);
+  machine.Pads.Input[1] = &pads.Controller(1);
   const std::uint8_t expected[][2] = {
       {0, 0},
       {PadButtonStart, 0},
@@ -123,9 +123,9 @@ TEST(ScriptedControllers, PressTheBoundKeysOfEachControllerThroughThePoll) {
   for (int frame = 0; frame < 4; ++frame) {
     SCOPED_TRACE(frame);
     pads.SetFrame(frame);
-    machine.PollPad();
-    EXPECT_EQ(machine.PadButtons[0], expected[frame][0]);
-    EXPECT_EQ(machine.PadButtons[1], expected[frame][1]);
+    machine.Pads.PollPad();
+    EXPECT_EQ(machine.Pads.PadButtons[0], expected[frame][0]);
+    EXPECT_EQ(machine.Pads.PadButtons[1], expected[frame][1]);
   }
 }
 

@@ -104,8 +104,8 @@ TEST(BindControllers, DefaultKeysReachThePortsInReadOrder) {
   TInputComponent pad2(keys);
   BindControllers(TSettings{}, pad1, pad2);
   Machine machine;
-  machine.Host.Input[0] = &pad1;
-  machine.Host.Input[1] = &pad2;
+  machine.Pads.Input[0] = &pad1;
+  machine.Pads.Input[1] = &pad2;
 
   // Enter is Start, the fourth bit read; Space is Select, the third.
   struct Case {
@@ -117,7 +117,7 @@ TEST(BindControllers, DefaultKeysReachThePortsInReadOrder) {
     SCOPED_TRACE(c.code);
     keys.ReleaseAll();
     keys.Press(c.code);
-    machine.PollPad();
+    machine.Pads.PollPad();
     machine.BusWrite(0x4016, 1);
     machine.BusWrite(0x4016, 0);
     for (int bit = 0; bit < 8; ++bit) {

@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "cartridge/CartridgeSession.h"
 #include "machine/Machine.h"
 #include "shell/ControllerPorts.h"
+#include "shell/Emulator.h"
 #include "shell/KeyBinding.h"
 #include "shell/ScriptedControllers.h"
 #include "support/TestHosts.h"
@@ -38,7 +38,7 @@ class PadCartridgeTest : public ::testing::Test {
         beforePoll(frame);
       }
     };
-    TCartridgeSession session(machine);
+    TEmulator& session = rig.emulator;
     session.LoadCartridge(test::TestRom("pad_ports"));
     ASSERT_TRUE(session.CartridgeStarted());
     ASSERT_EQ(machine.WorkRam[kNmis], frames) << "one NMI per frame";
@@ -46,9 +46,10 @@ class PadCartridgeTest : public ::testing::Test {
   std::uint8_t Pad1(int frame) const { return machine.WorkRam[kPad1History + frame]; }
   std::uint8_t Pad2(int frame) const { return machine.WorkRam[kPad2History + frame]; }
 
-  Machine machine;
+  test::TEmulatorRig rig;
+  Machine& machine = rig.machine;
   test::TLogRecorder log;
-  test::TScriptedPump pump;
+  test::TScriptedPump pump{machine};
 };
 
 TEST_F(PadCartridgeTest, HeldKeysReachTheProgramInTheFrameOfTheirPoll) {
@@ -58,8 +59,8 @@ TEST_F(PadCartridgeTest, HeldKeysReachTheProgramInTheFrameOfTheirPoll) {
   TInputComponent pad1(keys);
   TInputComponent pad2(keys);
   BindControllers(settings, pad1, pad2);
-  machine.Host.Input[0] = &pad1;
-  machine.Host.Input[1] = &pad2;
+  machine.Pads.Input[0] = &pad1;
+  machine.Pads.Input[1] = &pad2;
 
   Run(4, [&](int frame) {
     keys.ReleaseAll();
@@ -93,8 +94,8 @@ TEST_F(PadCartridgeTest, AScriptPlaysIntoBothControllers) {
                                                 "5 2 UP DOWN\n"
                                                 "6 1 -\n"),
                             TSettings{});
-  machine.Host.Input[0] = &pads.Controller(0);
-  machine.Host.Input[1] = &pads.Controller(1);
+  machine.Pads.Input[0] = &pads.Controller(0);
+  machine.Pads.Input[1] = &pads.Controller(1);
   Run(8, [&](int frame) { pads.SetFrame(frame); });
 
   const std::uint8_t start = PadButtonStart;

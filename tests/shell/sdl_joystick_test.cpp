@@ -138,7 +138,7 @@ TEST_F(SdlJoystickTest, ComponentReportsTheUnionOfKeyboardAndSwitchedOnJoystick)
   TInputComponent unused(keys);
   BindControllers(settings, pad, unused);
   Machine machine;
-  machine.Host.Input[0] = &pad;
+  machine.Pads.Input[0] = &pad;
 
   TVirtualJoystick stick;
   ASSERT_TRUE(stick.Plugged()) << SDL_GetError();
@@ -146,18 +146,18 @@ TEST_F(SdlJoystickTest, ComponentReportsTheUnionOfKeyboardAndSwitchedOnJoystick)
   keys.Press(13);         // Enter: Start
   stick.Button(0, true);  // A as well
   stick.Axis(0, -32768);  // Left
-  machine.PollPad();
-  EXPECT_EQ(machine.PadButtons[0], PadButtonA | PadButtonStart | PadButtonLeft);
+  machine.Pads.PollPad();
+  EXPECT_EQ(machine.Pads.PadButtons[0], PadButtonA | PadButtonStart | PadButtonLeft);
 
   pad.JoystickEnabled = false;
-  machine.PollPad();
-  EXPECT_EQ(machine.PadButtons[0], PadButtonA | PadButtonStart);
+  machine.Pads.PollPad();
+  EXPECT_EQ(machine.Pads.PadButtons[0], PadButtonA | PadButtonStart);
 
   pad.JoystickEnabled = true;
   keys.ReleaseAll();
   keys.InFront = false;
-  machine.PollPad();
-  EXPECT_EQ(machine.PadButtons[0], 0) << "nothing at all while another window is in front";
+  machine.Pads.PollPad();
+  EXPECT_EQ(machine.Pads.PadButtons[0], 0) << "nothing at all while another window is in front";
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/HeadlessHost.h"
-#include "cartridge/CartridgeSession.h"
 #include "machine/Machine.h"
+#include "shell/Emulator.h"
 #include "sound/MelodyExpectations.h"
 #include "sound/MidiFanOut.h"
 #include "sound/SoundFontPath.h"
@@ -20,17 +20,21 @@ namespace zarvex::test {
 namespace {
 
 void RunMelody(IMidiOut& midi, std::function<void()> onFrame = {}) {
-  Machine machine;
-  TCartridgeSession session(machine);
-  THeadlessHost host(session, kRunFrames, true);
+  test::TEmulatorRig rig;
+  Machine& machine = rig.machine;
+  TEmulator& session = rig.emulator;
+  THeadlessHost host(kRunFrames, true);
+  host.OnFrameLimit = [&] {
+    if (session.EmulationRunning()) session.PauseOrRun();
+  };
   host.OnFrame = [&onFrame](int) {
     if (onFrame) onFrame();
   };
   machine.Host.Pump = &host;
-  machine.Host.Midi = &midi;
+  machine.Sound.Midi = &midi;
   session.LoadCartridge(TestRom("sound_melody"));
   ASSERT_TRUE(session.CartridgeStarted());
-  session.FreeRomCommand();
+  session.FreeRom();
 }
 
 TEST(SoundMelodyTest, CartridgeSendsReleaseAndNoteForEachPeriodWrite) {

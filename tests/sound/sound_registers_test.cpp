@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "cartridge/CartridgeSession.h"
 #include "machine/Machine.h"
+#include "shell/Emulator.h"
 #include "sound/SoundTestSupport.h"
 
 namespace zarvex::test {
@@ -27,13 +27,14 @@ struct TNoteCase {
 // Latches the given registers without sounding anything, then makes one register write.
 std::function<void(Machine&)> Write(std::vector<TWrite> latched, TWrite write) {
   return [latched, write](Machine& machine) {
-    for (const TWrite& entry : latched) machine.ApuLatch[entry.Address - 0x4000] = entry.Value;
+    for (const TWrite& entry : latched)
+      machine.Sound.ApuLatch[entry.Address - 0x4000] = entry.Value;
     machine.WriteIoRegister(write.Address, write.Value);
   };
 }
 
 std::function<void(Machine&)> Note(int channel, std::uint16_t frequency) {
-  return [=](Machine& machine) { machine.PlayApuNote(channel, frequency, 64); };
+  return [=](Machine& machine) { machine.Sound.PlayApuNote(channel, frequency, 64); };
 }
 
 class SoundNoteTest : public testing::TestWithParam<TNoteCase> {};
@@ -41,7 +42,7 @@ class SoundNoteTest : public testing::TestWithParam<TNoteCase> {};
 TEST_P(SoundNoteTest, SendsTheFluteThenTheNote) {
   Machine machine;
   TMidiEventLog midi;
-  machine.Host.Midi = &midi;
+  machine.Sound.Midi = &midi;
   GetParam().Play(machine);
   EXPECT_EQ(midi.Events, (std::vector<std::string>{"C0 49", GetParam().NoteOn}));
 }
@@ -70,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SoundRegisterTest, OnlyPeriodRegistersSendAndEachWriteSendsTwoMessages) {
   Machine machine;
   TRecordingMidi midi;
-  machine.Host.Midi = &midi;
+  machine.Sound.Midi = &midi;
   for (std::uint16_t address = 0x4000; address <= 0x4015; ++address) {
     if (address == 0x4014) continue;  // sprite DMA
     const std::size_t before = midi.Messages.size();
@@ -98,7 +99,7 @@ TEST(SoundRegisterTest, ReadsReturnTheLatchedBytes) {
 TEST(SoundRegisterTest, FirstOfTwoWritesSoundsWithTheOtherRegistersOldValue) {
   Machine machine;
   TMidiEventLog midi;
-  machine.Host.Midi = &midi;
+  machine.Sound.Midi = &midi;
   machine.WriteIoRegister(0x4003, 0x08);
   machine.WriteIoRegister(0x4002, 0xFD);
   machine.WriteIoRegister(0x4003, 0x00);
@@ -109,30 +110,30 @@ TEST(SoundRegisterTest, FirstOfTwoWritesSoundsWithTheOtherRegistersOldValue) {
 // A pump that pauses the run at every frame, as a user pressing Pause would.
 class TPausingPump final : public IMessagePump {
  public:
-  explicit TPausingPump(TCartridgeSession& session) : session_(session) {}
-  void ProcessMessages() override { session_.PauseCommand(); }
-  bool EmulationRunning() const override { return session_.EmulationRunning(); }
+  explicit TPausingPump(TEmulator& session) : session_(session) {}
+  void ProcessMessages() override { session_.PauseOrRun(); }
 
  private:
-  TCartridgeSession& session_;
+  TEmulator& session_;
 };
 
 TEST(SoundOutputTest, RunSendsNothingOnResetOrPauseAndAllNotesOffBeforeClosing) {
-  Machine machine;
-  TCartridgeSession session(machine);
+  test::TEmulatorRig rig;
+  Machine& machine = rig.machine;
+  TEmulator& session = rig.emulator;
   TPausingPump pump(session);
   TMidiEventLog midi;
   machine.Host.Pump = &pump;
-  machine.Host.Midi = &midi;
+  machine.Sound.Midi = &midi;
   machine.WriteIoRegister(0x4000, 0x8F);
   midi.Events.clear();
 
   session.LoadCartridge(TestRom("boot"));
   ASSERT_TRUE(session.CartridgeStarted());
-  session.ResetCommand();
-  session.PauseCommand();  // Run again, paused by the next frame's pump
+  session.Reset();
+  session.PauseOrRun();  // Run again, paused by the next frame's pump
   EXPECT_EQ(midi.Events, std::vector<std::string>{"open"});
-  session.FreeRomCommand();
+  session.FreeRom();
 
   EXPECT_EQ(midi.Events, (std::vector<std::string>{"open", "B0 7B 00", "B1 7B 00", "B2 7B 00",
                                                    "B3 7B 00", "close"}));

@@ -97,14 +97,14 @@ TEST_F(WavRendererTest, FailuresNameTheFileOrTheSoundFont) {
   try {
     TWavRenderer renderer("no/such/directory/run.wav", soundFont_);
     FAIL() << "a WAV file in a missing directory was created";
-  } catch (const TWavError& error) {
+  } catch (const TFileError& error) {
     EXPECT_NE(std::string(error.what()).find("no/such/directory/run.wav"), std::string::npos)
         << error.what();
   }
   try {
     TWavRenderer renderer("run.wav", "missing.sf2");
     FAIL() << "a missing SoundFont was accepted";
-  } catch (const TWavError& error) {
+  } catch (const TFileError& error) {
     EXPECT_NE(std::string(error.what()).find("missing.sf2"), std::string::npos) << error.what();
   }
 }

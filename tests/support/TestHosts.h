@@ -6,7 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "base/LogSink.h"
 #include "machine/HostInterfaces.h"
+#include "machine/Machine.h"
+#include "shell/Emulator.h"
+#include "shell/InputDevice.h"
+#include "sound/MidiOut.h"
 
 namespace zarvex::test {
 
@@ -19,30 +24,68 @@ class TLogRecorder final : public ILogSink {
   std::vector<std::string> Lines;
 };
 
-// A message pump that runs a callback per frame and keeps the machine running while told to.
+// A message pump that runs a callback per frame and stops the machine's run loop once Running
+// is cleared, as a Pause handled in the pump would.
 class TScriptedPump final : public IMessagePump {
  public:
+  explicit TScriptedPump(Machine& machine) : machine_(machine) {}
   void ProcessMessages() override {
     ++Calls;
     if (OnMessages) OnMessages();
+    if (!Running) machine_.EmulationRunning = false;
   }
-  bool EmulationRunning() const override { return Running; }
   std::function<void()> OnMessages;
   bool Running = true;
   int Calls = 0;
+
+ private:
+  Machine& machine_;
 };
 
 // A pump that keeps the machine running for a number of frames, then stops it.
 class TFrameLimitPump final : public IMessagePump {
  public:
-  explicit TFrameLimitPump(int frames) : framesLeft_(frames) {}
+  TFrameLimitPump(Machine& machine, int frames) : machine_(machine), framesLeft_(frames) {}
   void ProcessMessages() override {
     if (framesLeft_ > 0) --framesLeft_;
+    if (framesLeft_ == 0) machine_.EmulationRunning = false;
   }
-  bool EmulationRunning() const override { return framesLeft_ > 0; }
 
  private:
+  Machine& machine_;
   int framesLeft_;
+};
+
+// Hands every command's error straight back to the caller, after the core has freed its
+// cartridge, so that a test can expect the exception of the command it ran.
+class TRethrowingErrors final : public IErrorReport {
+ public:
+  void ReportError(std::exception_ptr error) override { std::rethrow_exception(error); }
+};
+
+// Keeps every reported error.
+class TRecordedErrors final : public IErrorReport {
+ public:
+  void ReportError(std::exception_ptr error) override { Errors.push_back(error); }
+  std::vector<std::exception_ptr> Errors;
+};
+
+// The application core with its machine at hand; a command's error is rethrown to the test.
+// Unless a test installs its own pump, a run stops after its first frame, as with nobody there
+// to keep the machine running.
+struct TEmulatorRig {
+  TEmulatorRig() : emulator(Links(errors)), machine(emulator.GetMachine()) {
+    machine.Host.Pump = &firstFrameOnly;
+  }
+  static TEmulatorHost Links(IErrorReport& errors) {
+    TEmulatorHost host;
+    host.Errors = &errors;
+    return host;
+  }
+  TRethrowingErrors errors;
+  TEmulator emulator;
+  Machine& machine;
+  TFrameLimitPump firstFrameOnly{machine, 1};
 };
 
 class TRecordingMidi final : public IMidiOut {

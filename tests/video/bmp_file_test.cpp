@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "cartridge/FileIo.h"
+#include "base/FileIo.h"
 #include "support/TempDir.h"
 #include "support/TestHosts.h"
 #include "video/BmpFile.h"

@@ -5,21 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <stdexcept>
 #include <string>
 
+#include "base/FileError.h"
+
 namespace zarvex {
-
-class TFileError : public std::runtime_error {
- public:
-  TFileError(std::string path, std::string reason);
-  const std::string& Path() const { return path_; }
-  const std::string& Reason() const { return reason_; }
-
- private:
-  std::string path_;
-  std::string reason_;
-};
 
 bool FileExists(const std::string& path);
 

@@ -1,4 +1,4 @@
-#include "cartridge/FileIo.h"
+#include "base/FileIo.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,17 +6,6 @@
 #include <system_error>
 
 namespace zarvex {
-
-namespace {
-std::string SystemReason(int error) {
-  return std::strerror(error != 0 ? error : EIO);
-}
-}  // namespace
-
-TFileError::TFileError(std::string path, std::string reason)
-    : std::runtime_error(path + ": " + reason),
-      path_(std::move(path)),
-      reason_(std::move(reason)) {}
 
 bool FileExists(const std::string& path) {
   std::error_code error;

@@ -1,6 +1,7 @@
 // The sound registers: every byte written to $4000-$4015 is latched, and a write to a tone
 // channel's period registers plays that channel's period as a MIDI note. Nothing is synthesised.
-#include "machine/Machine.h"
+#include "sound/SoundLatch.h"
+
 #include "sound/MidiMessage.h"
 
 namespace zarvex {
@@ -47,7 +48,7 @@ std::uint8_t MidiKeyOf(std::uint16_t frequency) {
 
 }  // namespace
 
-void Machine::WriteSoundRegister(std::uint16_t address, std::uint8_t value) {
+void TSoundLatch::WriteSoundRegister(std::uint16_t address, std::uint8_t value) {
   const int index = address - 0x4000;
   ApuLatch[index] = value;
   // $4010-$4015 (the sample channel and the enable switch) are only latched.
@@ -62,29 +63,39 @@ void Machine::WriteSoundRegister(std::uint16_t address, std::uint8_t value) {
   PlayApuNote(channel, frequency, velocity);
 }
 
-std::uint8_t Machine::ReadSoundRegister(std::uint16_t address) const {
-  return ApuLatch[address - 0x4000];
-}
-
-void Machine::PlayApuNote(int channel, std::uint16_t frequency, std::uint8_t velocity) {
+void TSoundLatch::PlayApuNote(int channel, std::uint16_t frequency, std::uint8_t velocity) {
   // The flute goes to MIDI channel 0 before every note, whichever channel the note is for.
-  Host.Midi->ShortMessage(MidiShortMessage(MidiProgramChange, kFluteProgram));
+  Midi->ShortMessage(MidiShortMessage(MidiProgramChange, kFluteProgram));
   const auto noteOn = static_cast<std::uint8_t>(MidiNoteOn + channel);
-  Host.Midi->ShortMessage(MidiShortMessage(noteOn, MidiKeyOf(frequency), velocity));
+  Midi->ShortMessage(MidiShortMessage(noteOn, MidiKeyOf(frequency), velocity));
 }
 
-void Machine::OpenMidiOutput() {
-  Host.Midi->Open();
+void TSoundLatch::OpenMidiOutput() {
+  Midi->Open();
 }
 
 // Notes are only ever released by a velocity-0 Note On, so without this a note would keep
 // sounding on an external synthesizer after the cartridge is freed.
-void Machine::CloseMidiOutput() {
+void TSoundLatch::CloseMidiOutput() {
   for (int channel = 0; channel < kToneChannels; ++channel) {
     const auto control = static_cast<std::uint8_t>(MidiControlChange + channel);
-    Host.Midi->ShortMessage(MidiShortMessage(control, MidiControllerAllNotesOff, 0));
+    Midi->ShortMessage(MidiShortMessage(control, MidiControllerAllNotesOff, 0));
   }
-  Host.Midi->Close();
+  Midi->Close();
+}
+
+namespace {
+class TSilentMidiOut final : public IMidiOut {
+ public:
+  void Open() override {}
+  void ShortMessage(std::uint32_t) override {}
+  void Close() override {}
+};
+}  // namespace
+
+IMidiOut& SilentMidiOut() {
+  static TSilentMidiOut silent;
+  return silent;
 }
 
 }  // namespace zarvex

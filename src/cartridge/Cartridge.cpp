@@ -1,0 +1,127 @@
+// Reading iNES images, the battery file, and the machine's reset and free sequences.
+#include "cartridge/Cartridge.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "base/FileIo.h"
+#include "base/Text.h"
+#include "cartridge/Mapper.h"
+#include "cpu/Kt6502.h"
+
+namespace zarvex {
+
+namespace {
+
+constexpr std::size_t kPrgPageSize = 16384;
+constexpr std::size_t kChrPageSize = 8192;
+
+std::string FileNamePart(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\:");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Formatted(const char* format, int value) {
+  char line[64];
+  std::snprintf(line, sizeof line, format, value);
+  return line;
+}
+
+}  // namespace
+
+std::string TCartridge::BatteryFileName() const {
+  const std::size_t dot = Info.RomFileName.find('.');
+  return (dot == std::string::npos ? std::string() : Info.RomFileName.substr(0, dot + 1)) + "sav";
+}
+
+bool TCartridge::ReadNesImage(const std::string& path) {
+  TCartridgeInfo& c = Info;
+  TBankTable& banks = machine_.Board.Banks;
+  machine_.Log("");
+  c.RomFileName = FileNamePart(path);
+  machine_.Log("Loading Cartridge : " + Quoted(c.RomFileName) + ".");
+
+  TInputFile file(path);
+  // A file shorter than its header or its announced sizes reads as zeros where bytes are missing.
+  std::uint8_t* header = c.Header.Bytes;
+  std::memset(header, 0, sizeof c.Header.Bytes);
+  file.ReadUpTo(header, sizeof c.Header.Bytes);
+  if (std::memcmp(header, "NES", 3) != 0) {
+    machine_.Log("Unsupported file format.");
+    file.Close();
+    return false;
+  }
+  machine_.Log("iNES file format found.");
+
+  c.PrgPages = header[4];
+  c.ChrPages = header[5];
+  c.HeaderFlags = header[6];
+  c.MapperNumber = header[6] >> 4;
+  machine_.Log(Formatted("[%d] of PRG Rom", c.PrgPages));
+  machine_.Log(Formatted("[%d] of CHR Ram", c.ChrPages));
+  machine_.Log(Formatted("Size of the cartridge : [%d Kb]", c.PrgPages * 16 + c.ChrPages * 8));
+  if (header[8] == 0) c.MapperNumber |= header[7] & 0xF0;
+  c.MirrorBit = header[6] & HeaderMirrorBit;
+  machine_.Board.NtMirrorXor = 0x400 << c.MirrorBit;
+
+  // No page may keep pointing into the images about to be replaced.
+  banks.EmptyAllPages();
+  banks.PrgImage.assign(static_cast<std::size_t>(c.PrgPages) * kPrgPageSize, 0);
+  banks.ChrImage.assign(static_cast<std::size_t>(c.ChrPages) * kChrPageSize, 0);
+  file.ReadUpTo(banks.PrgImage.data(), banks.PrgImage.size());
+  file.ReadUpTo(banks.ChrImage.data(), banks.ChrImage.size());
+  file.Close();
+  return true;
+}
+
+bool TCartridge::InitCartridgeMemory() {
+  Machine& m = machine_;
+  // Without PRG data no page can be mapped at $8000-$FFFF, so there is nothing to run.
+  if (Info.PrgPages == 0) {
+    m.Log("The cartridge holds no PRG Rom: nothing to run.");
+    return false;
+  }
+  if (Info.HasBattery()) {
+    m.Board.Banks.CpuPages[3] = TPage{m.BatteryRam, 0, 0x1FFF};
+    m.Log("A backed memory has been found.");
+    const std::string name = BatteryFileName();
+    if (FileExists(name)) {
+      m.Log("Loading backed memory file " + Quoted(name) + ".");
+      TInputFile file(name);
+      file.ReadUpTo(m.BatteryRam, sizeof m.BatteryRam);
+      file.Close();
+    }
+  }
+  m.Board.Banks.CpuPages[0] = TPage{m.WorkRam, 0, 0x7FF};
+  return SelectMapper(m, Info);
+}
+
+void TCartridge::ResetMachine() {
+  Machine& m = machine_;
+  m.FrameSkip = 0;
+  m.Pads.Reset();
+  m.PpuControl = m.PpuMask = m.PpuStatus = m.OamAddress = 0;
+  m.VramAddress = 0;
+  m.DiscardRead = 1;
+  m.ScrollToggle = 0;
+  m.LineCounter = 0;
+  m.Log("Resetting 6502 engine ...");
+  CpuReset(m.Cpu, m);
+}
+
+void TCartridge::FreeCartridge() {
+  Machine& m = machine_;
+  if (Info.HasBattery()) {
+    const std::string name = BatteryFileName();
+    m.Log("Saving backed memory file " + Quoted(name) + ".");
+    ReplaceFile(name, m.BatteryRam, sizeof m.BatteryRam);
+  }
+  m.ClearMemories();
+  m.Board.Banks.EmptyAllPages();
+  m.Board.Banks.PrgImage = {};
+  m.Board.Banks.ChrImage = {};
+  Info.RomFileName.clear();
+}
+
+}  // namespace zarvex

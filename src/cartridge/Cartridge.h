@@ -1,0 +1,34 @@
+// Reading an iNES image into the machine, the battery file, and the machine's reset and free
+// steps. The application core runs them in the order of its start and free sequences.
+#pragma once
+
+#include <string>
+
+#include "cartridge/CartridgeInfo.h"
+#include "machine/Machine.h"
+
+namespace zarvex {
+
+class TCartridge {
+ public:
+  explicit TCartridge(Machine& machine) : machine_(machine) {}
+
+  TCartridgeInfo Info;
+
+  // False when the file is not an iNES image. Throws TFileError.
+  bool ReadNesImage(const std::string& path);
+  // Battery RAM, the fixed CPU pages and the mapper; false when the mapper is not supported.
+  // Throws TFileError when the battery file cannot be read.
+  bool InitCartridgeMemory();
+  void ResetMachine();
+  // Saves the battery RAM, clears the memories and releases the images. Throws TFileError when
+  // the battery file cannot be written, before anything is cleared.
+  void FreeCartridge();
+  // RomFileName up to and including its first dot, then "sav".
+  std::string BatteryFileName() const;
+
+ private:
+  Machine& machine_;
+};
+
+}  // namespace zarvex

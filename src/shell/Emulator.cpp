@@ -1,0 +1,168 @@
+#include "shell/Emulator.h"
+
+#include "cpu/Kt6502.h"
+#include "shell/KeyBinding.h"
+
+namespace zarvex {
+
+namespace {
+
+class TSilentViews final : public IDisplayViews {
+ public:
+  void SetEmulationView() override {}
+  void SetConsoleView() override {}
+};
+
+// Without an owner to tell, an error is dropped: the cartridge has been freed all the same.
+class TDroppedErrors final : public IErrorReport {
+ public:
+  void ReportError(std::exception_ptr) override {}
+};
+
+TSilentViews gSilentViews;
+TDroppedErrors gDroppedErrors;
+
+}  // namespace
+
+TEmulator::TEmulator(const TEmulatorHost& host)
+    : host_(host),
+      pads_{TInputComponent(Keyboard, host.Joysticks[0]),
+            TInputComponent(Keyboard, host.Joysticks[1])} {
+  if (host_.Views == nullptr) host_.Views = &gSilentViews;
+  if (host_.Errors == nullptr) host_.Errors = &gDroppedErrors;
+  if (host_.Log != nullptr) machine_.Host.Log = host_.Log;
+  if (host_.Frames != nullptr) machine_.Host.Display = host_.Frames;
+  if (host_.Pump != nullptr) machine_.Host.Pump = host_.Pump;
+  if (host_.Midi != nullptr) machine_.Sound.Midi = host_.Midi;
+  for (int pad = 0; pad < 2; ++pad) {
+    machine_.Pads.Input[pad] = host_.Input[pad] != nullptr ? host_.Input[pad] : &pads_[pad];
+  }
+}
+
+void TEmulator::BindControllers() {
+  zarvex::BindControllers(Settings, pads_[0], pads_[1]);
+}
+
+std::string ErrorMessage(std::exception_ptr error) {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const std::exception& failure) {
+    return failure.what();
+  } catch (...) {
+  }
+  return "an unknown error stopped the command";
+}
+
+template <typename Body>
+void TEmulator::Command(Body&& body) {
+  try {
+    body();
+  } catch (...) {
+    Recover(std::current_exception());
+  }
+}
+
+// The battery RAM comes first: a started cartridge is freed before the error is reported, so a
+// failed run can never cost a saved game. When the save fails too, both errors are reported.
+void TEmulator::Recover(std::exception_ptr error) {
+  machine_.EmulationRunning = false;
+  if (cartridgeStarted_) {
+    cartridgeStarted_ = false;
+    try {
+      FreeSequence();
+    } catch (...) {
+      host_.Errors->ReportError(error);
+      host_.Errors->ReportError(std::current_exception());
+      return;
+    }
+  }
+  host_.Errors->ReportError(error);
+}
+
+void TEmulator::Run() {
+  machine_.EmulationRunning = true;
+  CpuRun(machine_.Cpu, machine_);
+}
+
+void TEmulator::StartCartridge(const std::string& path) {
+  if (cartridgeStarted_) {
+    cartridgeStarted_ = false;
+    machine_.EmulationRunning = false;
+    FreeSequence();
+  }
+  if (!cartridge_.ReadNesImage(path)) return;
+  if (!cartridge_.InitCartridgeMemory()) return;
+  cartridgeStarted_ = true;
+  screenShotEnabled_ = true;
+  cartridge_.ResetMachine();
+  machine_.Log("6502 engine started.");
+  machine_.Sound.OpenMidiOutput();
+  host_.Views->SetEmulationView();
+  Run();
+}
+
+// The free steps in their order; the caller has already marked the cartridge as not started and
+// cleared the run flag. A failing battery write ends it before anything is cleared.
+void TEmulator::FreeSequence() {
+  cartridge_.FreeCartridge();
+  machine_.Sound.CloseMidiOutput();
+  host_.Views->SetConsoleView();
+  machine_.Log("Cartridge discharged.");
+}
+
+void TEmulator::LoadRom(const std::string& path) {
+  Command([&] {
+    InsertRecentFile(Settings.RecentFiles, path);
+    StartCartridge(path);
+  });
+}
+
+void TEmulator::OpenRecentFile(int index) {
+  if (index < 0 || index >= RecentFileCount) return;
+  const std::string path = Settings.RecentFiles[static_cast<std::size_t>(index)];
+  if (path.empty()) return;
+  Command([&] { StartCartridge(path); });
+}
+
+void TEmulator::LoadCartridge(const std::string& path) {
+  Command([&] { StartCartridge(path); });
+}
+
+void TEmulator::PauseOrRun() {
+  Command([&] {
+    if (!cartridgeStarted_) return;
+    if (machine_.EmulationRunning) {
+      machine_.EmulationRunning = false;
+    } else {
+      Run();
+    }
+  });
+}
+
+void TEmulator::Reset() {
+  Command([&] {
+    if (!cartridgeStarted_) return;
+    machine_.EmulationRunning = false;
+    cartridge_.ResetMachine();
+    Run();
+  });
+}
+
+void TEmulator::FreeRom() {
+  Command([&] {
+    if (!cartridgeStarted_) return;
+    cartridgeStarted_ = false;
+    machine_.EmulationRunning = false;
+    FreeSequence();
+  });
+}
+
+TCommandStates TEmulator::CommandStates() const {
+  TCommandStates states;
+  states.FreeRom = states.RomInfo = states.PauseRun = states.Reset = cartridgeStarted_;
+  states.ScreenShot = screenShotEnabled_;
+  states.Running = machine_.EmulationRunning;
+  return states;
+}
+
+}  // namespace zarvex

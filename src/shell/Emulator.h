@@ -1,0 +1,114 @@
+// The application core: one owner of the machine's life. It holds the machine, the cartridge,
+// the settings with the recent files, the keyboard and the two input components, runs the
+// commands of the window (Load ROM, recent file, Pause/Run, Reset, Free ROM, closing) and says
+// which of them are enabled. The window and the headless runner are thin adapters over it: they
+// hand in their services once and map their menus, keys and options onto these commands.
+//
+// Every command is one error boundary: whatever it or a frame of its run loop throws, the run
+// loop is left, a started cartridge is freed (its battery RAM written) and only then is the error
+// handed to the owner's IErrorReport. No command lets an exception out.
+#pragma once
+
+#include <exception>
+#include <string>
+
+#include "base/LogSink.h"
+#include "cartridge/Cartridge.h"
+#include "machine/HostInterfaces.h"
+#include "machine/Machine.h"
+#include "shell/InputComponent.h"
+#include "shell/RecentFiles.h"
+#include "shell/Settings.h"
+#include "sound/MidiOut.h"
+#include "video/DisplayViews.h"
+
+namespace zarvex {
+
+// Where a command's error goes: the window's message box, the runner's message and exit status.
+class IErrorReport {
+ public:
+  virtual ~IErrorReport() = default;
+  virtual void ReportError(std::exception_ptr error) = 0;
+};
+
+// The error's own message; a fixed text for one that is no std::exception.
+std::string ErrorMessage(std::exception_ptr error);
+
+// The owner's services. Unset ones do nothing; unset input devices mean the core's own input
+// components, read from Keyboard and the joystick readers.
+struct TEmulatorHost {
+  ILogSink* Log = nullptr;
+  IFramePresenter* Frames = nullptr;
+  IDisplayViews* Views = nullptr;
+  IMessagePump* Pump = nullptr;
+  IMidiOut* Midi = nullptr;
+  IErrorReport* Errors = nullptr;
+  IInputDevice* Input[2] = {nullptr, nullptr};
+  IJoystickReader* Joysticks[2] = {nullptr, nullptr};
+};
+
+// Which menu commands are enabled, and the Pause/Run caption.
+struct TCommandStates {
+  bool FreeRom = false;
+  bool RomInfo = false;
+  bool ScreenShot = false;
+  bool PauseRun = false;
+  bool Reset = false;
+  bool Running = false;  // "&Pause" while set, "&Run" while clear
+};
+
+class TEmulator {
+ public:
+  explicit TEmulator(const TEmulatorHost& host);
+  TEmulator(const TEmulator&) = delete;
+  TEmulator& operator=(const TEmulator&) = delete;
+
+  Machine& GetMachine() { return machine_; }
+  const Machine& GetMachine() const { return machine_; }
+  const TCartridgeInfo& Cartridge() const { return cartridge_.Info; }
+
+  TSettings Settings;
+  TKeyboardState Keyboard;  // keys held in the window, and whether it is in front
+
+  // Loads the settings' keys and joystick switches into both input components.
+  void BindControllers();
+
+  // --- Commands -------------------------------------------------------------------------------
+  // Load ROM with the path chosen in the open dialog: the path joins the recent files, then the
+  // cartridge starts. Returns when its run loop stops.
+  void LoadRom(const std::string& path);
+  // The recent file at index 0-4; the list is not reordered. An empty entry does nothing.
+  void OpenRecentFile(int index);
+  // The start sequence alone, as the runner uses it.
+  void LoadCartridge(const std::string& path);
+  void PauseOrRun();
+  void Reset();
+  // Does nothing while no cartridge is started (also for F3 and closing the window).
+  void FreeRom();
+
+  // --- State -----------------------------------------------------------------------------------
+  bool CartridgeStarted() const { return cartridgeStarted_; }
+  bool EmulationRunning() const { return machine_.EmulationRunning; }
+  // True while a command's run loop is suspended in a frame's message pump, that is while the
+  // window is handling messages from inside the emulation.
+  bool InsideRunLoop() const { return machine_.Cpu.RunDepth > 0; }
+  TCommandStates CommandStates() const;
+  TRecentMenu RecentMenu() const { return RecentMenuOf(Settings.RecentFiles); }
+
+ private:
+  template <typename Body>
+  void Command(Body&& body);
+  void Recover(std::exception_ptr error);
+  void StartCartridge(const std::string& path);
+  void FreeSequence();
+  void Run();
+
+  Machine machine_;
+  TCartridge cartridge_{machine_};
+  TEmulatorHost host_;
+  TInputComponent pads_[2];
+  bool cartridgeStarted_ = false;
+  bool screenShotEnabled_ = false;
+};
+
+}  // namespace zarvex

@@ -1,0 +1,25 @@
+// The sound-register latch: the last byte written to each of $4000-$4017, and the MIDI note that
+// a write to a tone channel's period registers plays. The machine holds one and hands it the
+// register accesses; nothing here knows the rest of the machine.
+#pragma once
+
+#include <cstdint>
+
+#include "sound/MidiOut.h"
+
+namespace zarvex {
+
+class TSoundLatch {
+ public:
+  // $4000-$4017; $4016 and $4017 are the controller ports' last writes, stored here too.
+  std::uint8_t ApuLatch[24] = {};
+  IMidiOut* Midi = &SilentMidiOut();
+
+  void WriteSoundRegister(std::uint16_t address, std::uint8_t value);  // $4000-$4015
+  std::uint8_t ReadSoundRegister(std::uint16_t address) const { return ApuLatch[address - 0x4000]; }
+  void PlayApuNote(int channel, std::uint16_t frequency, std::uint8_t velocity);
+  void OpenMidiOutput();
+  void CloseMidiOutput();
+};
+
+}  // namespace zarvex
