@@ -12,15 +12,16 @@ std::string TestRom(const std::string& name) {
 
 std::vector<std::uint8_t> BuildInes(int prgPages, int chrPages, std::uint8_t flags6,
                                     std::uint8_t flags7) {
-  std::vector<std::uint8_t> bytes = {'N',
-                                     'E',
-                                     'S',
-                                     0x1A,
-                                     static_cast<std::uint8_t>(prgPages),
-                                     static_cast<std::uint8_t>(chrPages),
-                                     flags6,
-                                     flags7};
-  bytes.resize(16, 0);
+  // Sized first and filled in place: GCC 12 at -O3 warns falsely about growing a list-made vector.
+  std::vector<std::uint8_t> bytes(16, 0);
+  bytes[0] = 'N';
+  bytes[1] = 'E';
+  bytes[2] = 'S';
+  bytes[3] = 0x1A;
+  bytes[4] = static_cast<std::uint8_t>(prgPages);
+  bytes[5] = static_cast<std::uint8_t>(chrPages);
+  bytes[6] = flags6;
+  bytes[7] = flags7;
   for (int page = 0; page < prgPages; ++page) bytes.insert(bytes.end(), 16384, std::uint8_t(page));
   for (int page = 0; page < chrPages; ++page) {
     bytes.insert(bytes.end(), 8192, static_cast<std::uint8_t>(0x80 + page));

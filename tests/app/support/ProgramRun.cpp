@@ -46,8 +46,10 @@ TProgramResult RunZarvexRun(const std::vector<std::string>& arguments) {
                        ("zarvex-run-out-" + std::to_string(::getpid()) + ".txt");
   const auto errPath = outPath.string() + ".err";
   std::string command = ShellQuoted(ZARVEX_RUN_PATH);
-  for (const std::string& argument : arguments) command += " " + ShellQuoted(argument);
-  command += " >" + ShellQuoted(outPath.string()) + " 2>" + ShellQuoted(errPath) + " </dev/null";
+  // Appended piece by piece: GCC 12 at -O3 warns falsely about "literal" + std::string here.
+  for (const std::string& argument : arguments) command.append(" ").append(ShellQuoted(argument));
+  command.append(" >").append(ShellQuoted(outPath.string()));
+  command.append(" 2>").append(ShellQuoted(errPath)).append(" </dev/null");
   const int status = std::system(command.c_str());
   if (status == -1) throw std::runtime_error("cannot start " + command);
   TProgramResult result;

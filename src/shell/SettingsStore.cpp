@@ -1,0 +1,101 @@
+#include "shell/SettingsStore.h"
+
+#include <cstddef>
+
+namespace zarvex {
+
+namespace {
+
+std::string PadKeyValueName(int pad, std::size_t key) {
+  return "BUTTON" + std::to_string(pad) + " " + PadKeyNames[key];
+}
+
+std::string PadEnabledValueName(int pad) {
+  return "BUTTON" + std::to_string(pad) + " ENABLED";
+}
+
+std::string RecentFileValueName(std::size_t index) {
+  return "MRU" + std::to_string(index + 1);
+}
+
+// Each read sets its field: from the store when the value is there and of its type, otherwise
+// from the default.
+class TValueReader {
+ public:
+  TValueReader(const ISettingsStore& store, ILogSink& log) : store_(store), log_(log) {}
+
+  void Integer(const std::string& name, std::int32_t& field, std::int32_t fallback) {
+    field = StoredInteger(name).value_or(fallback);
+  }
+
+  void Switch(const std::string& name, bool& field, bool fallback) {
+    const std::optional<std::int32_t> stored = StoredInteger(name);
+    field = stored ? *stored != 0 : fallback;
+  }
+
+  void Text(const std::string& name, std::string& field, const std::string& fallback) {
+    field = store_.ValueExists(name) ? store_.ReadText(name) : fallback;
+  }
+
+ private:
+  std::optional<std::int32_t> StoredInteger(const std::string& name) {
+    if (!store_.ValueExists(name)) return std::nullopt;
+    const std::optional<std::int32_t> value = store_.ReadInteger(name);
+    if (!value) log_.AppendLine("Setting \"" + name + "\" is not a number; using its default.");
+    return value;
+  }
+
+  const ISettingsStore& store_;
+  ILogSink& log_;
+};
+
+void ReadPad(TValueReader& read, int pad, bool& enabled, TPadKeys& keys, bool enabledDefault,
+             const TPadKeys& keyDefaults) {
+  read.Switch(PadEnabledValueName(pad), enabled, enabledDefault);
+  for (std::size_t key = 0; key < keys.size(); ++key)
+    read.Integer(PadKeyValueName(pad, key), keys[key], keyDefaults[key]);
+}
+
+void WritePad(ISettingsStore& store, int pad, bool enabled, const TPadKeys& keys) {
+  for (std::size_t key = 0; key < keys.size(); ++key)
+    store.WriteInteger(PadKeyValueName(pad, key), keys[key]);
+  store.WriteInteger(PadEnabledValueName(pad), enabled ? 1 : 0);
+}
+
+}  // namespace
+
+bool LoadSettings(ISettingsStore& store, TSettings& settings, ILogSink& log) {
+  if (!store.Open()) return false;
+  const TSettings defaults;
+  TValueReader read(store, log);
+  read.Integer("FrameRate", settings.FrameRate, defaults.FrameRate);
+  read.Switch("ViewFrequency", settings.ViewFrequency, defaults.ViewFrequency);
+  ReadPad(read, 1, settings.Joy1Enabled, settings.Pad1Keys, defaults.Joy1Enabled,
+          defaults.Pad1Keys);
+  ReadPad(read, 2, settings.Joy2Enabled, settings.Pad2Keys, defaults.Joy2Enabled,
+          defaults.Pad2Keys);
+  read.Integer("WIN", settings.WindowMode, defaults.WindowMode);
+  read.Text("SCREEN", settings.ScreenMode, defaults.ScreenMode);
+  read.Text("MIDIPORT", settings.MidiPort, defaults.MidiPort);
+  for (std::size_t i = 0; i < settings.RecentFiles.size(); ++i)
+    settings.RecentFiles[i] = store.ReadText(RecentFileValueName(i));
+  store.Close();
+  return true;
+}
+
+bool SaveSettings(ISettingsStore& store, const TSettings& settings) {
+  if (!store.Open()) return false;
+  store.WriteInteger("FrameRate", settings.FrameRate);
+  store.WriteInteger("ViewFrequency", settings.ViewFrequency ? 1 : 0);
+  WritePad(store, 1, settings.Joy1Enabled, settings.Pad1Keys);
+  WritePad(store, 2, settings.Joy2Enabled, settings.Pad2Keys);
+  store.WriteText("SCREEN", settings.ScreenMode);
+  store.WriteInteger("WIN", settings.WindowMode);
+  store.WriteText("MIDIPORT", settings.MidiPort);
+  for (std::size_t i = 0; i < settings.RecentFiles.size(); ++i)
+    store.WriteText(RecentFileValueName(i), settings.RecentFiles[i]);
+  store.Close();
+  return true;
+}
+
+}  // namespace zarvex

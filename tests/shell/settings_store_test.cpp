@@ -1,0 +1,303 @@
+// The settings as named values of the store: their order, types and defaults, damaged values,
+// and a store that cannot be opened.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "SettingsText.h"
+#include "shell/SettingsStore.h"
+#include "support/TestHosts.h"
+
+namespace zarvex {
+namespace {
+
+using TValue = std::variant<std::int32_t, std::string>;
+using TValues = std::map<std::string, TValue, std::less<>>;
+using TNames = std::vector<std::string>;
+
+// An in-memory key. Calls lists "Open", "Close" and each value name when the logic turns to it.
+class TFakeStore final : public ISettingsStore {
+ public:
+  explicit TFakeStore(TValues values = {}) : Values(std::move(values)) {}
+
+  bool Open() override {
+    Calls.emplace_back("Open");
+    return Opens;
+  }
+  bool ValueExists(std::string_view name) const override {
+    Use(name);
+    return Values.contains(name);
+  }
+  std::optional<std::int32_t> ReadInteger(std::string_view name) const override {
+    Use(name);
+    const auto found = Values.find(name);
+    if (found == Values.end()) return std::nullopt;
+    if (const auto* number = std::get_if<std::int32_t>(&found->second)) return *number;
+    return std::nullopt;
+  }
+  std::string ReadText(std::string_view name) const override {
+    Use(name);
+    const auto found = Values.find(name);
+    if (found == Values.end()) return "";
+    if (const auto* text = std::get_if<std::string>(&found->second)) return *text;
+    return std::to_string(std::get<std::int32_t>(found->second));
+  }
+  void WriteInteger(std::string_view name, std::int32_t value) override { Write(name, value); }
+  void WriteText(std::string_view name, std::string_view text) override {
+    Write(name, std::string(text));
+  }
+  void Close() override { Calls.emplace_back("Close"); }
+
+  TValues Values;
+  bool Opens = true;
+  mutable TNames Calls;
+  std::vector<std::pair<std::string, TValue>> Writes;
+
+ private:
+  void Use(std::string_view name) const {
+    if (Calls.empty() || Calls.back() != name) Calls.emplace_back(name);
+  }
+  void Write(std::string_view name, TValue value) {
+    Use(name);
+    Values.insert_or_assign(std::string(name), value);
+    Writes.emplace_back(name, std::move(value));
+  }
+};
+
+// Every field away from its default, so that a field left alone shows.
+TSettings NothingLikeDefaults() {
+  TSettings settings;
+  settings.FrameRate = -9;
+  settings.ViewFrequency = true;
+  settings.Pad1Keys = {1, 2, 3, 4, 5, 6, 7, 8};
+  settings.Pad2Keys = {11, 12, 13, 14, 15, 16, 17, 18};
+  settings.Joy1Enabled = true;
+  settings.Joy2Enabled = true;
+  settings.WindowMode = 55;
+  settings.ScreenMode = "1x1x1";
+  settings.RecentFiles = {"v", "w", "x", "y", "z"};
+  settings.MidiPort = "old port";
+  return settings;
+}
+
+// A store holding a value of its type for every setting, each unlike its default.
+TValues FullStore() {
+  TValues values = {{"FrameRate", 5},
+                    {"ViewFrequency", 1},
+                    {"BUTTON1 ENABLED", 0},
+                    {"BUTTON2 ENABLED", 1},
+                    {"WIN", 1},
+                    {"SCREEN", "1024x768x32"},
+                    {"MIDIPORT", "Synth Port 1"}};
+  for (int key = 0; key < PadKeyCount; ++key) {
+    values.emplace(std::string("BUTTON1 ") + PadKeyNames[key], 101 + key);
+    values.emplace(std::string("BUTTON2 ") + PadKeyNames[key], 201 + key);
+  }
+  for (int i = 1; i <= RecentFileCount; ++i)
+    values.emplace("MRU" + std::to_string(i), std::to_string(i) + ".nes");
+  return values;
+}
+
+TEST(LoadSettings, ReadsEachValueOfItsTypeAndGivesTheOthersTheirDefaults) {
+  struct Case {
+    const char* title;
+    TValues stored;
+    void (*change)(TSettings&);  // from the defaults to what is read
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {"an empty store gives the defaults", {}, [](TSettings&) {}, {}},
+      {"WIN 2 alone gives full screen with the default keys",
+       {{"WIN", 2}},
+       [](TSettings& s) { s.WindowMode = WindowModeFull; },
+       {}},
+      {"every value goes to its own field",
+       FullStore(),
+       [](TSettings& s) {
+         s.FrameRate = 5;
+         s.ViewFrequency = true;
+         s.Pad1Keys = {101, 102, 103, 104, 105, 106, 107, 108};
+         s.Pad2Keys = {201, 202, 203, 204, 205, 206, 207, 208};
+         s.Joy2Enabled = true;
+         s.WindowMode = WindowModeDouble;
+         s.ScreenMode = "1024x768x32";
+         s.MidiPort = "Synth Port 1";
+         s.RecentFiles = {"1.nes", "2.nes", "3.nes", "4.nes", "5.nes"};
+       },
+       {}},
+      {"any non-zero switch is on",
+       {{"ViewFrequency", 5}, {"BUTTON1 ENABLED", -1}, {"BUTTON2 ENABLED", 0}},
+       [](TSettings& s) {
+         s.ViewFrequency = true;
+         s.Joy1Enabled = true;
+       },
+       {}},
+      {"WIN and FrameRate outside their ranges are kept",
+       {{"WIN", 7}, {"FrameRate", -4}},
+       [](TSettings& s) {
+         s.WindowMode = 7;
+         s.FrameRate = -4;
+       },
+       {}},
+      {"a missing recent file leaves its entry empty",
+       {{"MRU1", "a.nes"}, {"MRU2", "b.nes"}, {"MRU4", "d.nes"}, {"MRU5", "e.nes"}},
+       [](TSettings& s) {
+         s.RecentFiles = {"a.nes", "b.nes", "", "d.nes", "e.nes"};
+       },
+       {}},
+      {"a text where a number belongs takes its default, the rest are read",
+       {{"BUTTON1 UP", "abc"}, {"BUTTON1 DOWN", 140}, {"WIN", 1}, {"MRU1", "a.nes"}},
+       [](TSettings& s) {
+         s.Pad1Keys[PadKeyDown] = 140;
+         s.WindowMode = WindowModeDouble;
+         s.RecentFiles[0] = "a.nes";
+       },
+       {"Setting \"BUTTON1 UP\" is not a number; using its default."}},
+      {"a text where a switch belongs takes its default, the rest are read",
+       {{"BUTTON2 ENABLED", "yes"}, {"BUTTON2 SELECT", 9}, {"FrameRate", "fast"}},
+       [](TSettings& s) { s.Pad2Keys[PadKeySelect] = 9; },
+       {"Setting \"FrameRate\" is not a number; using its default.",
+        "Setting \"BUTTON2 ENABLED\" is not a number; using its default."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    TFakeStore store(c.stored);
+    test::TLogRecorder log;
+    TSettings settings = NothingLikeDefaults();
+    EXPECT_TRUE(LoadSettings(store, settings, log));
+    TSettings expected;
+    c.change(expected);
+    EXPECT_EQ(test::DescribeSettings(settings), test::DescribeSettings(expected));
+    EXPECT_EQ(log.Lines, c.log);
+    EXPECT_TRUE(store.Writes.empty());
+    EXPECT_EQ(store.Calls.back(), "Close");
+  }
+}
+
+TEST(LoadSettings, TurnsToTheValuesInOrderWhetherOrNotTheyExist) {
+  TNames expected = {"Open", "FrameRate", "ViewFrequency", "BUTTON1 ENABLED"};
+  for (const char* key : PadKeyNames) expected.push_back(std::string("BUTTON1 ") + key);
+  expected.emplace_back("BUTTON2 ENABLED");
+  for (const char* key : PadKeyNames) expected.push_back(std::string("BUTTON2 ") + key);
+  for (const char* name : {"WIN", "SCREEN", "MIDIPORT", "MRU1", "MRU2", "MRU3", "MRU4", "MRU5"})
+    expected.emplace_back(name);
+  expected.emplace_back("Close");
+  for (const TValues& stored : {TValues{}, FullStore()}) {
+    TFakeStore store(stored);
+    test::TLogRecorder log;
+    TSettings settings;
+    LoadSettings(store, settings, log);
+    EXPECT_EQ(store.Calls, expected);
+  }
+}
+
+TEST(SaveSettings, WritesEveryValueInOrderWithItsType) {
+  TSettings settings;
+  settings.FrameRate = 4;
+  settings.ViewFrequency = true;
+  settings.Pad1Keys = {101, 102, 103, 104, 105, 106, 107, 108};
+  settings.Pad2Keys = {201, 202, 203, 204, 205, 206, 207, 208};
+  settings.Joy1Enabled = true;
+  settings.WindowMode = 7;
+  settings.ScreenMode = "";
+  settings.MidiPort = "Synth Port 1";
+  settings.RecentFiles = {"a.nes", "", "c.nes", "", ""};
+  TFakeStore store;
+  EXPECT_TRUE(SaveSettings(store, settings));
+
+  using TWrite = std::pair<std::string, TValue>;
+  const std::vector<TWrite> expected = {{"FrameRate", 4},
+                                        {"ViewFrequency", 1},
+                                        {"BUTTON1 UP", 101},
+                                        {"BUTTON1 DOWN", 102},
+                                        {"BUTTON1 LEFT", 103},
+                                        {"BUTTON1 RIGHT", 104},
+                                        {"BUTTON1 A", 105},
+                                        {"BUTTON1 B", 106},
+                                        {"BUTTON1 START", 107},
+                                        {"BUTTON1 SELECT", 108},
+                                        {"BUTTON1 ENABLED", 1},
+                                        {"BUTTON2 UP", 201},
+                                        {"BUTTON2 DOWN", 202},
+                                        {"BUTTON2 LEFT", 203},
+                                        {"BUTTON2 RIGHT", 204},
+                                        {"BUTTON2 A", 205},
+                                        {"BUTTON2 B", 206},
+                                        {"BUTTON2 START", 207},
+                                        {"BUTTON2 SELECT", 208},
+                                        {"BUTTON2 ENABLED", 0},
+                                        {"SCREEN", ""},
+                                        {"WIN", 7},
+                                        {"MIDIPORT", "Synth Port 1"},
+                                        {"MRU1", "a.nes"},
+                                        {"MRU2", ""},
+                                        {"MRU3", "c.nes"},
+                                        {"MRU4", ""},
+                                        {"MRU5", ""}};
+  EXPECT_EQ(store.Writes, expected);
+  EXPECT_EQ(store.Calls.front(), "Open");
+  EXPECT_EQ(store.Calls.back(), "Close");
+}
+
+// What the program does: read at start, write at exit, into the same store.
+TEST(SaveSettings, WritesBackWhatWasReadInItsOwnForm) {
+  struct Case {
+    const char* title;
+    TValues stored;
+    TValues afterSave;  // some of the values the store then holds
+  };
+  const Case cases[] = {
+      {"a switch read from 5 is written as 1", {{"ViewFrequency", 5}}, {{"ViewFrequency", 1}}},
+      {"WIN and FrameRate outside their ranges are written back",
+       {{"WIN", 7}, {"FrameRate", -4}},
+       {{"WIN", 7}, {"FrameRate", -4}}},
+      {"a missing recent file is written as empty text",
+       {{"MRU1", "a.nes"}, {"MRU2", "b.nes"}, {"MRU4", "d.nes"}},
+       {{"MRU1", "a.nes"}, {"MRU3", ""}, {"MRU4", "d.nes"}, {"MRU5", ""}}},
+      {"an empty store gets every value, also the empty texts",
+       {},
+       {{"FrameRate", 3},
+        {"BUTTON2 START", 13},
+        {"BUTTON1 ENABLED", 0},
+        {"WIN", 0},
+        {"SCREEN", ""},
+        {"MIDIPORT", ""},
+        {"MRU1", ""}}},
+      {"a damaged value is replaced by its default, unknown values stay",
+       {{"BUTTON1 UP", "abc"}, {"OTHER", "kept"}},
+       {{"BUTTON1 UP", 38}, {"OTHER", "kept"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    TFakeStore store(c.stored);
+    test::TLogRecorder log;
+    TSettings settings;
+    ASSERT_TRUE(LoadSettings(store, settings, log));
+    ASSERT_TRUE(SaveSettings(store, settings));
+    for (const auto& [name, value] : c.afterSave) {
+      const auto found = store.Values.find(name);
+      ASSERT_NE(found, store.Values.end()) << name;
+      EXPECT_EQ(found->second, value) << name;
+    }
+  }
+}
+
+TEST(SettingsStore, NothingIsReadOrWrittenWhenTheStoreCannotBeOpened) {
+  const TValues stored = {{"WIN", 2}, {"MRU1", "a.nes"}};
+  TFakeStore store(stored);
+  store.Opens = false;
+  test::TLogRecorder log;
+  TSettings settings = NothingLikeDefaults();
+  EXPECT_FALSE(LoadSettings(store, settings, log));
+  EXPECT_EQ(test::DescribeSettings(settings), test::DescribeSettings(NothingLikeDefaults()));
+  EXPECT_FALSE(SaveSettings(store, settings));
+  EXPECT_EQ(store.Calls, (TNames{"Open", "Open"}));
+  EXPECT_EQ(store.Values, stored);
+  EXPECT_TRUE(log.Lines.empty());
+}
+
+}  // namespace
+}  // namespace zarvex
