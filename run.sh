@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Zarvex and runs a cartridge: ./run.sh [ROM] [runner options]
-# With no ROM it runs Zarvex's own demo cartridge.
+# Installs what is missing, builds Zarvex and runs a cartridge: ./run.sh [ROM] [options]
+# With no ROM it runs Zarvex's own demo cartridge. With a display it opens the window; without
+# one it runs the cartridge headless and writes a screen shot of the last frame.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$here/build/release"
@@ -13,6 +14,10 @@ rom="$build/roms/zarvex-demo.nes"
 if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
   rom="$1"
   shift
+fi
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec "$build/src/app/zarvex" "$rom"
 fi
 
 # Headless: a few seconds of emulated time, then a screen shot of the last frame.

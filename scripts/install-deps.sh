@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config cc65
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libsdl2-dev libfluidsynth-dev librtmidi-dev timgm6mb-soundfont
-  xvfb xauth
+  xvfb xauth xdotool x11-apps
 )
 
 missing=()

@@ -4,13 +4,20 @@
 
 namespace zarvex {
 
-void THeadlessHost::AppendLine(std::string_view line) {
+void THeadlessHost::TStandardOutput::AppendLine(std::string_view line) {
   if (quiet_) return;
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
 }
 
+// Twice: the first writes a pending count, the second the few lines a count may hold back.
+void THeadlessHost::FlushLog() {
+  log_.Flush();
+  log_.Flush();
+}
+
 void THeadlessHost::ProcessMessages() {
+  log_.Flush();
   ++frames_;
   if (OnFrame) OnFrame(frames_);
   if (frames_ >= frameLimit_ && OnFrameLimit) OnFrameLimit();

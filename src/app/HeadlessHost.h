@@ -1,6 +1,7 @@
 // The runner's stand-in for the window: the log console goes to standard output, frames are
 // counted instead of shown, the message pump ends the run after a number of frames, and a
-// command's error is kept for the exit status.
+// command's error is kept for the exit status. A flood of repeated log lines is counted, not
+// printed line by line.
 #pragma once
 
 #include <exception>
@@ -9,6 +10,7 @@
 
 #include "machine/HostInterfaces.h"
 #include "shell/Emulator.h"
+#include "shell/LogCollapser.h"
 
 namespace zarvex {
 
@@ -17,7 +19,7 @@ class THeadlessHost final : public ILogSink,
                             public IMessagePump,
                             public IErrorReport {
  public:
-  THeadlessHost(int frameLimit, bool quiet) : frameLimit_(frameLimit), quiet_(quiet) {}
+  THeadlessHost(int frameLimit, bool quiet) : frameLimit_(frameLimit), output_(quiet) {}
 
   // Called in each frame's message pump with the number of frames that have passed line 240.
   std::function<void(int frames)> OnFrame;
@@ -29,14 +31,26 @@ class THeadlessHost final : public ILogSink,
   // The first error a command reported; null when none did.
   std::exception_ptr FirstError() const { return firstError_; }
 
-  void AppendLine(std::string_view line) override;
+  void AppendLine(std::string_view line) override { log_.AppendLine(line); }
+  // Prints what the log holds back: the count of a flood that is still going on.
+  void FlushLog();
   void PresentFrame(const TFrameBuffer&) override { ++presented_; }
   void ProcessMessages() override;
   void ReportError(std::exception_ptr error) override;
 
  private:
+  class TStandardOutput final : public ILogSink {
+   public:
+    explicit TStandardOutput(bool quiet) : quiet_(quiet) {}
+    void AppendLine(std::string_view line) override;
+
+   private:
+    bool quiet_;
+  };
+
   int frameLimit_;
-  bool quiet_;
+  TStandardOutput output_;
+  TLogCollapser log_{output_};
   int frames_ = 0;
   int presented_ = 0;
   std::exception_ptr firstError_;

@@ -77,6 +77,7 @@ int Run(const TRunnerOptions& options) {
   // error ends the run.
   const auto start = std::chrono::steady_clock::now();
   emulator.LoadCartridge(options.RomPath);
+  host.FlushLog();
   if (host.FirstError()) std::rethrow_exception(host.FirstError());
   if (!emulator.CartridgeStarted()) return kExitNotRunnable;
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
@@ -84,6 +85,7 @@ int Run(const TRunnerOptions& options) {
   // Free first, so that the battery file is written even when the screen shot fails; freeing
   // leaves the frame buffer as it is.
   emulator.FreeRom();
+  host.FlushLog();
   if (host.FirstError()) std::rethrow_exception(host.FirstError());
   if (wav) wav->Finish();
   if (!options.ScreenshotPath.empty()) {

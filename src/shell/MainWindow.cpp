@@ -1,0 +1,288 @@
+#include "shell/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QStatusBar>
+
+#include "shell/AboutDialog.h"
+#include "shell/QtKeyCodes.h"
+#include "shell/SdlJoystick.h"
+#include "shell/ZarvexIcon.h"
+#include "sound/MidiOutputs.h"
+#include "video/PictureView.h"
+
+namespace zarvex {
+
+namespace {
+
+constexpr int kKeyEscape = 27;
+constexpr int kKeyF2 = 113;
+constexpr int kKeyF3 = 114;
+constexpr int kKeyF12 = 123;
+
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+TfrmNES::TfrmNES(std::unique_ptr<ISettingsStore> store, IClock& clock, QWidget* parent)
+    : QMainWindow(parent), store_(std::move(store)), pacer_(clock) {
+  setWindowTitle("Zarvex v.0.01b");
+  setWindowIcon(ZarvexIcon());
+  resize(400, 350);
+
+  views_ = new QStackedWidget(this);
+  terminal_ = new QPlainTextEdit(views_);
+  terminal_->setReadOnly(true);
+  terminal_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  terminal_->setFocusPolicy(Qt::ClickFocus);  // readable and scrollable, but no Tab stop
+  terminal_->setStyleSheet("QPlainTextEdit { background: black; color: #c0c0c0; }");
+  picture_ = new TPictureView(views_);
+  views_->addWidget(terminal_);
+  views_->addWidget(picture_);
+  setCentralWidget(views_);
+  statusBar()->setSizeGripEnabled(true);
+
+  joysticks_[0] = std::make_unique<TSdlJoystick>(0);
+  joysticks_[1] = std::make_unique<TSdlJoystick>(1);
+  TEmulatorHost host;
+  host.Log = this;
+  host.Frames = this;
+  host.Views = this;
+  host.Pump = this;
+  host.Errors = this;
+  host.Joysticks[0] = joysticks_[0].get();
+  host.Joysticks[1] = joysticks_[1].get();
+  core_ = std::make_unique<TEmulator>(host);
+
+  // The creation steps: settings, controllers, then the MIDI output the settings name.
+  settingsReadable_ = LoadSettings(*store_, core_->Settings, log_);
+  core_->BindControllers();
+  midi_ = MakeMidiOutput(core_->Settings.MidiPort);
+  core_->GetMachine().Sound.Midi = midi_.get();
+
+  BuildMenus();
+  qApp->installEventFilter(this);
+  FlushLog();
+}
+
+TfrmNES::~TfrmNES() {
+  qApp->removeEventFilter(this);
+}
+
+void TfrmNES::BuildMenus() {
+  mnuFile = menuBar()->addMenu("File");
+  mnuFreeROM = mnuFile->addAction("Free ROM ...", [this] { Handle([this] { core_->FreeRom(); }); });
+  mnuLoadROM =
+      mnuFile->addAction("Load ROM ...", [this] { Handle([this] { mnuLoadROMClick(); }); });
+  mnuFile->addSeparator();
+  mnuSavesnapshot = mnuFile->addAction("Screen Shot");
+  mnuRom = mnuFile->addAction("ROM Info");
+  MRUSeparator = mnuFile->addSeparator();
+  for (int i = 0; i < RecentFileCount; ++i) {
+    MRU[i] = mnuFile->addAction(QString(), [this, i] { Handle([this, i] { MRUClick(i); }); });
+  }
+  mnuFile->addSeparator();
+  mnuExit = mnuFile->addAction("Exit", [this] { close(); });
+  connect(mnuFile, &QMenu::aboutToShow, this, [this] { mnuFileClick(); });
+
+  mnuCPU = menuBar()->addMenu("Emulation");
+  mnuPause = mnuCPU->addAction("&Pause", [this] { Handle([this] { core_->PauseOrRun(); }); });
+  mnuReset = mnuCPU->addAction("R&eset", [this] { Handle([this] { core_->Reset(); }); });
+  QAction* n4 = mnuCPU->addSeparator();
+  n4->setVisible(false);
+  mnuDebug = mnuCPU->addAction("&Debug");
+  mnuDebug->setEnabled(false);
+  mnuDebug->setVisible(false);
+  connect(mnuCPU, &QMenu::aboutToShow, this, [this] { mnuCPUClick(); });
+
+  QMenu* mnuSetting = menuBar()->addMenu("Settings");
+  mnuInput = mnuSetting->addAction("Options ...", [this] { Handle([this] { mnuInputClick(); }); });
+  mnuAudio = mnuSetting->addAction("Audio ...");
+  mnuAudio->setEnabled(false);
+  mnuAudio->setVisible(false);
+
+  QMenu* help = menuBar()->addMenu("Help");
+  Help2 = help->addAction("Help ...");
+  Help2->setEnabled(false);
+  help->addSeparator();
+  mnuAbout = help->addAction("About ...", [this] { Handle([this] { mnuAboutClick(); }); });
+
+  mnuFileClick();
+  mnuCPUClick();
+}
+
+template <typename Handler>
+void TfrmNES::Handle(Handler&& handler) {
+  try {
+    handler();
+  } catch (...) {
+    ReportError(std::current_exception());
+  }
+  FlushLog();
+  mnuFileClick();
+  mnuCPUClick();
+  // A close asked for inside the emulation waits until the outermost run loop has returned.
+  if (closeWhenIdle_ && !core_->InsideRunLoop()) {
+    closeWhenIdle_ = false;
+    close();
+  }
+}
+
+void TfrmNES::mnuFileClick() {
+  const TCommandStates states = core_->CommandStates();
+  mnuFreeROM->setEnabled(states.FreeRom);
+  mnuRom->setEnabled(states.RomInfo);
+  mnuSavesnapshot->setEnabled(states.ScreenShot);
+  const TRecentMenu recent = core_->RecentMenu();
+  for (int i = 0; i < RecentFileCount; ++i) {
+    MRU[i]->setText(FromUtf8(core_->Settings.RecentFiles[static_cast<std::size_t>(i)]));
+    MRU[i]->setVisible(recent.ItemVisible[static_cast<std::size_t>(i)]);
+  }
+  MRUSeparator->setVisible(recent.SeparatorVisible);
+}
+
+void TfrmNES::mnuCPUClick() {
+  const TCommandStates states = core_->CommandStates();
+  mnuPause->setEnabled(states.PauseRun);
+  mnuReset->setEnabled(states.Reset);
+  mnuPause->setText(states.Running ? "&Pause" : "&Run");
+}
+
+void TfrmNES::mnuLoadROMClick() {
+  QFileDialog dialog(this, "Load ROM ...");
+  dialog.setNameFilters({"Roms (Nes) (*.nes *.NES *.Nes)", "All files (*)"});
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setOption(QFileDialog::ReadOnly, true);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  core_->LoadRom(dialog.selectedFiles().front().toStdString());
+}
+
+void TfrmNES::LoadRomPath(const std::string& path) {
+  Handle([&] { core_->LoadRom(path); });
+}
+
+void TfrmNES::MRUClick(int index) {
+  core_->OpenRecentFile(index);
+}
+
+void TfrmNES::mnuAboutClick() {
+  const auto* qtStore = dynamic_cast<const TQtSettingsStore*>(store_.get());
+  const QString settingsPath = qtStore != nullptr ? FromUtf8(qtStore->Location()) : QString();
+  TfrmAbout about(QString(ZARVEX_README_PATH), settingsPath, this);
+  about.exec();
+}
+
+// The settings dialog comes with its own change; until then Options returns as if cancelled.
+void TfrmNES::mnuInputClick() {}
+
+bool TfrmNES::HandleHotkey(int virtualKey) {
+  switch (virtualKey) {
+    case kKeyEscape: close(); return true;
+    case kKeyF2: Handle([this] { mnuLoadROMClick(); }); return true;
+    case kKeyF3: Handle([this] { core_->FreeRom(); }); return true;
+    case kKeyF12: return true;  // the full-screen switch comes with the presentation
+    default: return false;
+  }
+}
+
+// Keys reach the window before its child controls; they are noted as held and, for the hotkeys,
+// acted on, but never consumed. Modifiers play no part.
+bool TfrmNES::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && isActiveWindow()) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    // A key event reaches the filter once for each object it travels through; take it once, at
+    // the widget it is sent to first.
+    QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : this;
+    if (watched == target) {
+      const int code = VirtualKeyOf(*key);
+      if (type == QEvent::KeyPress) {
+        if (!key->isAutoRepeat()) core_->Keyboard.Press(code);
+        HandleHotkey(code);
+      } else if (!key->isAutoRepeat()) {
+        core_->Keyboard.Release(code);
+      }
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// Another window in front: the controllers read nothing, and no key stays held.
+void TfrmNES::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange) {
+    core_->Keyboard.InFront = isActiveWindow();
+    if (!isActiveWindow()) core_->Keyboard.ReleaseAll();
+  }
+  QMainWindow::changeEvent(event);
+}
+
+void TfrmNES::closeEvent(QCloseEvent* event) {
+  Handle([this] { core_->FreeRom(); });
+  if (core_->InsideRunLoop()) {
+    closeWhenIdle_ = true;
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+void TfrmNES::SaveSettingsAtExit() {
+  if (!settingsReadable_) return;
+  try {
+    SaveSettings(*store_, core_->Settings);
+  } catch (...) {
+    ReportError(std::current_exception());
+  }
+}
+
+void TfrmNES::PresentFrame(const TFrameBuffer& frame) {
+  picture_->ShowFrame(frame);
+}
+
+void TfrmNES::SetEmulationView() {
+  views_->setCurrentWidget(picture_);
+}
+
+void TfrmNES::SetConsoleView() {
+  views_->setCurrentWidget(terminal_);
+}
+
+// Once per emulated frame: the log lines of the frame, the pacing to the console's rate, then
+// every waiting window message.
+void TfrmNES::ProcessMessages() {
+  FlushLog(false);
+  pacer_.WaitForFrame();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TfrmNES::ReportError(std::exception_ptr error) {
+  FlushLog();
+  QMessageBox::critical(this, "Zarvex", FromUtf8(ErrorMessage(error)));
+}
+
+// The log console takes its lines in batches: one widget call for all lines since the last.
+void TfrmNES::FlushLog(bool whole) {
+  log_.Flush();
+  if (whole) log_.Flush();  // the second writes the few lines a pending count may hold back
+  if (terminalSink_.Pending.empty()) return;
+  QString text;
+  for (std::size_t i = 0; i < terminalSink_.Pending.size(); ++i) {
+    if (i > 0) text += '\n';
+    text += FromUtf8(terminalSink_.Pending[i]);
+  }
+  terminalSink_.Pending.clear();
+  terminal_->appendPlainText(text);
+}
+
+}  // namespace zarvex

@@ -1,0 +1,117 @@
+// The main window: a thin adapter over the application core. It maps the menus, hotkeys and
+// dialogs onto the core's commands and gives the core its services: the log console, the
+// picture, the two views, the once-per-frame message pump (paced to the console's frame rate)
+// and the error report.
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Clock.h"
+#include "shell/Emulator.h"
+#include "shell/FramePacer.h"
+#include "shell/LogCollapser.h"
+#include "shell/QtSettingsStore.h"
+
+class QAction;
+class QMenu;
+class QPlainTextEdit;
+class QStackedWidget;
+
+namespace zarvex {
+
+class TPictureView;
+class IJoystickReader;
+
+class TfrmNES final : public QMainWindow,
+                      public ILogSink,
+                      public IFramePresenter,
+                      public IDisplayViews,
+                      public IMessagePump,
+                      public IErrorReport {
+ public:
+  // store: the settings store to read now and write at exit; clock: the pacing's time.
+  TfrmNES(std::unique_ptr<ISettingsStore> store, IClock& clock, QWidget* parent = nullptr);
+  ~TfrmNES() override;
+
+  TEmulator& Core() { return *core_; }
+  // Writes the settings at exit; a refused write is shown in a message box. Not when the store
+  // could not be read at start, so that a damaged store is never overwritten.
+  void SaveSettingsAtExit();
+  // Load ROM with a path given on the command line, as the open dialog would give it.
+  void LoadRomPath(const std::string& path);
+  const QPlainTextEdit& Terminal() const { return *terminal_; }
+  const TPictureView& Picture() const { return *picture_; }
+
+  // The host services of the core.
+  void AppendLine(std::string_view line) override { log_.AppendLine(line); }
+  void PresentFrame(const TFrameBuffer& frame) override;
+  void SetEmulationView() override;
+  void SetConsoleView() override;
+  void ProcessMessages() override;
+  void ReportError(std::exception_ptr error) override;
+
+  // The menu items, by the names the tests and the menus use.
+  QAction* mnuFreeROM = nullptr;
+  QAction* mnuLoadROM = nullptr;
+  QAction* mnuSavesnapshot = nullptr;
+  QAction* mnuRom = nullptr;
+  QAction* MRUSeparator = nullptr;
+  QAction* MRU[RecentFileCount] = {};
+  QAction* mnuExit = nullptr;
+  QAction* mnuPause = nullptr;
+  QAction* mnuReset = nullptr;
+  QAction* mnuDebug = nullptr;
+  QAction* mnuInput = nullptr;
+  QAction* mnuAudio = nullptr;
+  QAction* Help2 = nullptr;
+  QAction* mnuAbout = nullptr;
+  QMenu* mnuFile = nullptr;
+  QMenu* mnuCPU = nullptr;
+
+  // Menu opening: recent items and command states.
+  void mnuFileClick();
+  void mnuCPUClick();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  // Every window handler runs through here: nothing it throws reaches Qt's event loop, and a
+  // close asked for inside the emulation is carried out once every run loop has returned.
+  template <typename Handler>
+  void Handle(Handler&& handler);
+  void BuildMenus();
+  void mnuLoadROMClick();
+  void MRUClick(int index);
+  void mnuAboutClick();
+  void mnuInputClick();
+  bool HandleHotkey(int virtualKey);
+  // whole: also the lines held back by a flood count, as when a command ends.
+  void FlushLog(bool whole = true);
+
+  class TTerminalSink final : public ILogSink {
+   public:
+    void AppendLine(std::string_view line) override { Pending.emplace_back(line); }
+    std::vector<std::string> Pending;
+  };
+
+  std::unique_ptr<ISettingsStore> store_;
+  bool settingsReadable_ = false;
+  TTerminalSink terminalSink_;
+  TLogCollapser log_{terminalSink_};
+  TFramePacer pacer_;
+  std::unique_ptr<IJoystickReader> joysticks_[2];
+  std::unique_ptr<IMidiOut> midi_;
+  std::unique_ptr<TEmulator> core_;
+  QStackedWidget* views_ = nullptr;
+  QPlainTextEdit* terminal_ = nullptr;
+  TPictureView* picture_ = nullptr;
+  bool closeWhenIdle_ = false;
+};
+
+}  // namespace zarvex
