@@ -12,6 +12,8 @@
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <chrono>
+#include <cstdlib>
 
 #include "shell/AboutDialog.h"
 #include "shell/QtKeyCodes.h"
@@ -73,11 +75,13 @@ TfrmNES::TfrmNES(std::unique_ptr<ISettingsStore> store, IClock& clock, QWidget* 
 
   BuildMenus();
   qApp->installEventFilter(this);
+  if (const char* path = std::getenv("ZARVEX_FRAME_TIMES")) frameTimes_ = std::fopen(path, "w");
   FlushLog();
 }
 
 TfrmNES::~TfrmNES() {
   qApp->removeEventFilter(this);
+  if (frameTimes_ != nullptr) std::fclose(frameTimes_);
 }
 
 void TfrmNES::BuildMenus() {
@@ -263,6 +267,10 @@ void TfrmNES::SetConsoleView() {
 void TfrmNES::ProcessMessages() {
   FlushLog(false);
   pacer_.WaitForFrame();
+  if (frameTimes_ != nullptr) {
+    const std::chrono::duration<double> now = std::chrono::steady_clock::now().time_since_epoch();
+    std::fprintf(frameTimes_, "%.6f\n", now.count());
+  }
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,6 +113,7 @@ class TfrmNES final : public QMainWindow,
   QPlainTextEdit* terminal_ = nullptr;
   TPictureView* picture_ = nullptr;
   bool closeWhenIdle_ = false;
+  std::FILE* frameTimes_ = nullptr;  // for bench/desktop.sh: each frame's pump time, in seconds
 };
 
 }  // namespace zarvex

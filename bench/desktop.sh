@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Measures the desktop program under Xvfb: start-up to a shown window, CPU use of the process
+# and its peak memory over a paced run of the demo cartridge, and the emulated frame rate with its
+# frame period jitter as the window's pacing keeps it.
+#   bench/desktop.sh [BUILD_DIR] [SECONDS]     (default build/release, 30 s)
+set -euo pipefail
+build=${1:-build/release}
+seconds=${2:-30}
+zarvex="$build/src/app/zarvex"
+rom="$build/roms/zarvex-demo.nes"
+work=$(mktemp -d)
+trap 'kill "${xvfb:-}" "${pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")" HOME="$work" XDG_CONFIG_HOME="$work/config"
+export XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=xcb ZARVEX_FRAME_TIMES="$work/frames.txt"
+cd "$work"
+
+start=$(date +%s.%N)
+"$OLDPWD/$zarvex" "$OLDPWD/$rom" >/dev/null 2>&1 &
+pid=$!
+wid=$(xdotool search --sync --name "Zarvex v.0.01b" | head -1)
+shown=$(date +%s.%N)
+ticks=$(getconf CLK_TCK)
+cpu() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+sleep 2  # past the start of the cartridge
+cpu0=$(cpu); t0=$(date +%s.%N)
+sleep "$seconds"
+cpu1=$(cpu); t1=$(date +%s.%N)
+peak=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
+xdotool windowfocus --sync "$wid" key Escape
+wait "$pid" || true
+
+echo "start-up to a shown window: $(echo "$shown - $start" | bc) s"
+echo "CPU use: $(echo "scale=2; 100 * ($cpu1 - $cpu0) / $ticks / ($t1 - $t0)" | bc) % of one core"
+echo "peak memory: $((peak / 1024)) MB"
+python3 - "$work/frames.txt" <<'PY'
+import statistics, sys
+times = [float(line) for line in open(sys.argv[1])][120:]  # past the start
+periods = [b - a for a, b in zip(times, times[1:])]
+rate = (len(times) - 1) / (times[-1] - times[0])
+print(f"emulated frame rate: {rate:.4f} Hz ({(rate / 60.0988 - 1) * 100:+.3f} % of 60.0988)")
+print(f"frame period: mean {statistics.mean(periods) * 1000:.3f} ms, "
+      f"jitter (standard deviation) {statistics.pstdev(periods) * 1000:.3f} ms, "
+      f"largest {max(periods) * 1000:.3f} ms")
+PY
