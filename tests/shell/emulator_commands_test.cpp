@@ -1,0 +1,562 @@
+// The application core's commands as the window issues them, from outside a run and from inside
+// a frame's message pump: which commands are enabled, what Reset and the recent files do, and
+// how a command's error is reported.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "machine/Machine.h"
+#include "shell/Emulator.h"
+#include "shell/RecentFiles.h"
+#include "support/TempDir.h"
+#include "support/TestHosts.h"
+
+namespace zarvex {
+namespace {
+
+const std::string kNotAnImage = "notines.nes";
+const std::string kMissing = "gone.nes";
+
+std::string Boot() {
+  return test::TestRom("boot");
+}
+// Counts the frames since its reset at $10 (the NMI of each frame adds one) and has a battery.
+std::string Pads() {
+  return test::TestRom("runner_pads");
+}
+
+// A message pump that runs a callback with the number of each frame it handles.
+class TCallbackPump final : public IMessagePump {
+ public:
+  void ProcessMessages() override {
+    ++Frames;
+    if (OnFrame) OnFrame(Frames);
+  }
+  std::function<void(int)> OnFrame;
+  int Frames = 0;
+};
+
+struct TCore;
+
+// What the core looked like at each reported error.
+struct TReport {
+  std::string Message;
+  bool CartridgeStarted;
+  std::vector<std::string> Log;
+};
+
+class TReportedErrors final : public IErrorReport {
+ public:
+  explicit TReportedErrors(TCore& core) : core_(core) {}
+  void ReportError(std::exception_ptr error) override;
+  std::vector<TReport> Reports;
+
+ private:
+  TCore& core_;
+};
+
+// The window's side of the core, in a temporary current directory: the log console, the error
+// box and a message pump that pauses each run after a number of frames, as the window's Pause
+// would, and can issue commands from inside the run before that.
+struct TCore {
+  TCore() { PauseAfter(1); }
+
+  // The next run pauses at its frame `frames`; `each` runs in every frame's pump before that.
+  void PauseAfter(int frames, std::function<void(int)> each = {}) {
+    const int start = pump.Frames;
+    pump.OnFrame = [this, start, frames, each](int total) {
+      const int frame = total - start;
+      if (each) each(frame);
+      if (frame >= frames && emulator.EmulationRunning()) emulator.PauseOrRun();
+      if (frame > frames + 100 && emulator.EmulationRunning()) {
+        ADD_FAILURE() << "Pause does not stop the run";
+        emulator.GetMachine().EmulationRunning = false;
+      }
+    };
+  }
+  static TEmulatorHost Links(TCore& core) {
+    TEmulatorHost host;
+    host.Log = &core.log;
+    host.Pump = &core.pump;
+    host.Errors = &core.errors;
+    return host;
+  }
+  std::size_t Count(const std::string& line) const {
+    return static_cast<std::size_t>(std::count(log.Lines.begin(), log.Lines.end(), line));
+  }
+
+  test::TTempDir dir;
+  test::TLogRecorder log;
+  TReportedErrors errors{*this};
+  TCallbackPump pump;
+  TEmulator emulator{Links(*this)};
+};
+
+void TReportedErrors::ReportError(std::exception_ptr error) {
+  Reports.push_back({ErrorMessage(error), core_.emulator.CartridgeStarted(), core_.log.Lines});
+}
+
+// The enabled commands by name, and "Running" while the Pause/Run item reads "&Pause".
+std::string Enabled(const TCommandStates& states) {
+  const std::pair<bool, const char*> items[] = {
+      {states.FreeRom, "FreeRom"},   {states.RomInfo, "RomInfo"}, {states.ScreenShot, "ScreenShot"},
+      {states.PauseRun, "PauseRun"}, {states.Reset, "Reset"},     {states.Running, "Running"}};
+  std::string names;
+  for (const auto& [enabled, name] : items) {
+    if (!enabled) continue;
+    if (!names.empty()) names += ' ';
+    names += name;
+  }
+  return names;
+}
+
+std::string LoadingLine(const std::string& file) {
+  return "Loading Cartridge : \"" + file + "\".";
+}
+
+void WriteNotAnImage() {
+  test::WriteBytes(kNotAnImage, {'P', 'K', 3, 4, 0, 0, 0, 0});
+}
+
+constexpr const char* kAll = "FreeRom RomInfo ScreenShot PauseRun Reset";
+constexpr const char* kAllRunning = "FreeRom RomInfo ScreenShot PauseRun Reset Running";
+
+struct StateCase {
+  const char* name;
+  // Brings the core into the state and returns its command states there.
+  TCommandStates (*reach)(TCore&);
+  const char* enabled;
+  friend void PrintTo(const StateCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class CommandStatesTest : public ::testing::TestWithParam<StateCase> {};
+
+TEST_P(CommandStatesTest, EnableTheCommandsThatCanRun) {
+  TCore core;
+  WriteNotAnImage();
+  const TCommandStates states = GetParam().reach(core);
+  EXPECT_EQ(Enabled(states), GetParam().enabled);
+  EXPECT_TRUE(core.errors.Reports.empty());
+  EXPECT_FALSE(core.emulator.InsideRunLoop());
+}
+
+const StateCase kStateCases[] = {
+    {"programStart", [](TCore& c) { return c.emulator.CommandStates(); }, ""},
+    {"running",
+     [](TCore& c) {
+       TCommandStates seen;
+       c.PauseAfter(2, [&](int) { seen = c.emulator.CommandStates(); });
+       c.emulator.LoadRom(Boot());
+       return seen;
+     },
+     kAllRunning},
+    {"pausedInsideTheRun",
+     [](TCore& c) {
+       c.emulator.LoadRom(Boot());
+       return c.emulator.CommandStates();
+     },
+     kAll},
+    {"resumedInsideTheRun",
+     [](TCore& c) {
+       c.emulator.LoadRom(Boot());
+       TCommandStates seen;
+       c.PauseAfter(2, [&](int) { seen = c.emulator.CommandStates(); });
+       c.emulator.PauseOrRun();
+       return seen;
+     },
+     kAllRunning},
+    {"afterFreeRom",
+     [](TCore& c) {
+       c.emulator.LoadRom(Boot());
+       c.emulator.FreeRom();
+       return c.emulator.CommandStates();
+     },
+     "ScreenShot"},
+    {"afterFreeRomInsideTheRun",
+     [](TCore& c) {
+       c.PauseAfter(3, [&](int frame) {
+         if (frame == 2) c.emulator.FreeRom();
+       });
+       c.emulator.LoadRom(Boot());
+       return c.emulator.CommandStates();
+     },
+     "ScreenShot"},
+    {"failedLoadFirst",
+     [](TCore& c) {
+       c.emulator.LoadRom(kNotAnImage);
+       return c.emulator.CommandStates();
+     },
+     ""},
+    {"failedLoadAfterASuccess",
+     [](TCore& c) {
+       c.emulator.LoadRom(Boot());
+       c.emulator.LoadRom(kNotAnImage);
+       return c.emulator.CommandStates();
+     },
+     "ScreenShot"},
+    {"failedLoadInsideTheRun",
+     [](TCore& c) {
+       c.PauseAfter(3, [&](int frame) {
+         if (frame == 2) c.emulator.LoadRom(kNotAnImage);
+       });
+       c.emulator.LoadRom(Boot());
+       return c.emulator.CommandStates();
+     },
+     "ScreenShot"},
+    {"otherCartridgeLoadedInsideTheRun",
+     [](TCore& c) {
+       TCommandStates seen;
+       c.PauseAfter(4, [&](int frame) {
+         if (frame == 2) c.emulator.LoadRom(Pads());
+         if (frame == 3) seen = c.emulator.CommandStates();
+       });
+       c.emulator.LoadRom(Boot());
+       EXPECT_EQ(c.emulator.Cartridge().RomFileName, "runner_pads.nes");
+       return seen;
+     },
+     kAllRunning},
+};
+
+INSTANTIATE_TEST_SUITE_P(States, CommandStatesTest, ::testing::ValuesIn(kStateCases),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// Loading another image frees the running cartridge first, whether or not the new one starts.
+TEST(EmulatorCommands, FailedLoadFreesThePreviousCartridgeFirst) {
+  for (const bool insideTheRun : {false, true}) {
+    SCOPED_TRACE(insideTheRun ? "inside the run" : "while paused");
+    TCore core;
+    WriteNotAnImage();
+    if (insideTheRun) {
+      core.PauseAfter(3, [&](int frame) {
+        if (frame == 2) core.emulator.LoadRom(kNotAnImage);
+      });
+    }
+    core.emulator.LoadRom(Pads());
+    if (!insideTheRun) core.emulator.LoadRom(kNotAnImage);
+
+    const auto& lines = core.log.Lines;
+    const auto discharged = std::find(lines.begin(), lines.end(), "Cartridge discharged.");
+    const auto loading = std::find(lines.begin(), lines.end(), LoadingLine(kNotAnImage));
+    ASSERT_NE(loading, lines.end());
+    EXPECT_LT(discharged, loading);
+    EXPECT_EQ(lines.back(), "Unsupported file format.");
+    EXPECT_TRUE(std::filesystem::exists("runner_pads.sav")) << "the battery was saved";
+    EXPECT_FALSE(core.emulator.CartridgeStarted());
+    EXPECT_TRUE(core.errors.Reports.empty());
+  }
+}
+
+// F3, Pause/Run and Reset have nothing to act on: no log line, no run, no change of state.
+TEST(EmulatorCommands, WithoutACartridgeFreePauseAndResetDoNothing) {
+  const std::pair<const char*, void (*)(TCore&)> situations[] = {
+      {"programStart", [](TCore&) {}},
+      {"afterFreeRom",
+       [](TCore& c) {
+         c.emulator.LoadRom(Boot());
+         c.emulator.FreeRom();
+       }},
+      {"afterFailedLoad", [](TCore& c) { c.emulator.LoadRom(kNotAnImage); }},
+  };
+  const std::pair<const char*, void (TEmulator::*)()> commands[] = {
+      {"FreeRom", &TEmulator::FreeRom},
+      {"PauseOrRun", &TEmulator::PauseOrRun},
+      {"Reset", &TEmulator::Reset},
+  };
+  for (const auto& [situation, reach] : situations) {
+    for (const auto& [command, issue] : commands) {
+      SCOPED_TRACE(std::string(situation) + ", " + command);
+      TCore core;
+      WriteNotAnImage();
+      reach(core);
+      const std::vector<std::string> log = core.log.Lines;
+      const std::string enabled = Enabled(core.emulator.CommandStates());
+      const int frames = core.pump.Frames;
+
+      (core.emulator.*issue)();
+      EXPECT_EQ(core.log.Lines, log);
+      EXPECT_EQ(Enabled(core.emulator.CommandStates()), enabled);
+      EXPECT_EQ(core.pump.Frames, frames);
+      EXPECT_TRUE(core.errors.Reports.empty());
+    }
+  }
+}
+
+int FramesSinceReset(TCore& core) {
+  return core.emulator.GetMachine().WorkRam[0x10];
+}
+
+TEST(EmulatorCommands, ResetWhilePausedRunsTheCartridgeAgainFromItsResetVector) {
+  TCore core;
+  core.PauseAfter(5);
+  core.emulator.LoadRom(Pads());
+  ASSERT_EQ(FramesSinceReset(core), 4) << "the NMIs of frames 0-3; the stop replaces the fifth";
+
+  std::vector<int> counts;
+  std::vector<std::string> states;
+  core.PauseAfter(3, [&](int) {
+    counts.push_back(FramesSinceReset(core));
+    states.push_back(Enabled(core.emulator.CommandStates()));
+  });
+  core.emulator.Reset();
+  EXPECT_EQ(counts, (std::vector<int>{0, 1, 2})) << "the reset code zeroed the count";
+  EXPECT_EQ(states, std::vector<std::string>(3, kAllRunning));
+  EXPECT_EQ(core.Count("Resetting 6502 engine ..."), 2u);
+  EXPECT_EQ(Enabled(core.emulator.CommandStates()), kAll);
+  EXPECT_TRUE(core.errors.Reports.empty());
+}
+
+// Each Reset from inside the run hands the running loop the new program instead of starting a
+// loop of its own inside the pump.
+TEST(EmulatorCommands, ResetsFromInsideTheRunKeepOneRunLoop) {
+  constexpr int kResets = 50;
+  TCore core;
+  int deepest = 0;
+  std::vector<int> counts;
+  bool runningAfterEachReset = true;
+  core.PauseAfter(kResets + 1, [&](int frame) {
+    counts.push_back(FramesSinceReset(core));
+    if (frame > kResets) return;
+    core.emulator.Reset();
+    runningAfterEachReset = runningAfterEachReset && core.emulator.EmulationRunning();
+    deepest = std::max(deepest, core.emulator.GetMachine().Cpu.RunDepth);
+  });
+  core.emulator.LoadRom(Pads());
+
+  EXPECT_EQ(deepest, 1);
+  EXPECT_EQ(core.emulator.GetMachine().Cpu.RunDepth, 0);
+  EXPECT_TRUE(runningAfterEachReset);
+  EXPECT_EQ(counts, std::vector<int>(kResets + 1, 0)) << "every frame starts the program afresh";
+  EXPECT_EQ(core.Count("Resetting 6502 engine ..."), static_cast<std::size_t>(kResets + 1));
+  EXPECT_EQ(Enabled(core.emulator.CommandStates()), kAll);
+  EXPECT_TRUE(core.errors.Reports.empty());
+}
+
+struct RecentCase {
+  const char* name;
+  TRecentFiles before;
+  void (*command)(TEmulator&);
+  TRecentFiles after;
+  const char* loaded;  // the image whose loading the log shows; nullptr: none
+  std::size_t errors;
+  friend void PrintTo(const RecentCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class RecentFilesTest : public ::testing::TestWithParam<RecentCase> {};
+
+TEST_P(RecentFilesTest, ListTheLoadedImagesNewestFirst) {
+  const RecentCase& c = GetParam();
+  TCore core;
+  WriteNotAnImage();
+  for (const char* name :
+       {"a.nes", "b.nes", "c.nes", "d.nes", "e.nes", "f.nes", "Game.nes", "GAME.NES"}) {
+    std::filesystem::copy_file(Boot(), name);
+  }
+  core.emulator.Settings.RecentFiles = c.before;
+
+  c.command(core.emulator);
+
+  EXPECT_EQ(core.emulator.Settings.RecentFiles, c.after);
+  const TRecentMenu menu = core.emulator.RecentMenu();
+  for (std::size_t i = 0; i < c.after.size(); ++i) {
+    EXPECT_EQ(menu.ItemVisible[i], !c.after[i].empty()) << "item " << i;
+  }
+  EXPECT_EQ(menu.SeparatorVisible, !c.after[0].empty());
+  const auto& lines = core.log.Lines;
+  const auto loads = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.starts_with("Loading Cartridge : ");
+  });
+  if (c.loaded == nullptr) {
+    EXPECT_EQ(loads, 0);
+  } else {
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(core.Count(LoadingLine(c.loaded)), 1u);
+  }
+  EXPECT_EQ(core.errors.Reports.size(), c.errors);
+}
+
+const RecentCase kRecentCases[] = {
+    {"intoAnEmptyList",
+     {"", "", "", "", ""},
+     [](TEmulator& e) { e.LoadRom("a.nes"); },
+     {"a.nes", "", "", "", ""},
+     "a.nes",
+     0},
+    {"fullListDropsItsLast",
+     {"a.nes", "b.nes", "c.nes", "d.nes", "e.nes"},
+     [](TEmulator& e) { e.LoadRom("f.nes"); },
+     {"f.nes", "a.nes", "b.nes", "c.nes", "d.nes"},
+     "f.nes",
+     0},
+    {"emptyFifthEntryFallsOff",
+     {"a.nes", "b.nes", "c.nes", "d.nes", ""},
+     [](TEmulator& e) { e.LoadRom("f.nes"); },
+     {"f.nes", "a.nes", "b.nes", "c.nes", "d.nes"},
+     "f.nes",
+     0},
+    {"gapsMoveDownWithTheirEntries",
+     {"a.nes", "", "c.nes", "", "e.nes"},
+     [](TEmulator& e) { e.LoadRom("f.nes"); },
+     {"f.nes", "a.nes", "", "c.nes", ""},
+     "f.nes",
+     0},
+    {"listedPathStaysWhereItIs",
+     {"a.nes", "b.nes", "c.nes", "", ""},
+     [](TEmulator& e) { e.LoadRom("c.nes"); },
+     {"a.nes", "b.nes", "c.nes", "", ""},
+     "c.nes",
+     0},
+    {"listedInOtherLetterCase",
+     {"b.nes", "Game.nes", "c.nes", "", ""},
+     [](TEmulator& e) { e.LoadRom("GAME.NES"); },
+     {"b.nes", "Game.nes", "c.nes", "", ""},
+     "GAME.NES",
+     0},
+    {"openRecentDoesNotReorder",
+     {"a.nes", "b.nes", "c.nes", "", ""},
+     [](TEmulator& e) { e.OpenRecentFile(2); },
+     {"a.nes", "b.nes", "c.nes", "", ""},
+     "c.nes",
+     0},
+    {"openEmptyEntryDoesNothing",
+     {"a.nes", "b.nes", "", "", ""},
+     [](TEmulator& e) { e.OpenRecentFile(3); },
+     {"a.nes", "b.nes", "", "", ""},
+     nullptr,
+     0},
+    // As settings written by hand may hold it: no separator above the items that are there.
+    {"emptyFirstEntry",
+     {"", "b.nes", "c.nes", "", ""},
+     [](TEmulator& e) { e.OpenRecentFile(0); },
+     {"", "b.nes", "c.nes", "", ""},
+     nullptr,
+     0},
+    {"indexOutsideTheList",
+     {"a.nes", "b.nes", "c.nes", "d.nes", "e.nes"},
+     [](TEmulator& e) {
+       e.OpenRecentFile(-1);
+       e.OpenRecentFile(RecentFileCount);
+     },
+     {"a.nes", "b.nes", "c.nes", "d.nes", "e.nes"},
+     nullptr,
+     0},
+    {"imageThatIsNotInesStaysListed",
+     {"a.nes", "", "", "", ""},
+     [](TEmulator& e) { e.LoadRom(kNotAnImage); },
+     {kNotAnImage, "a.nes", "", "", ""},
+     "notines.nes",
+     0},
+    {"missingFileStaysListed",
+     {"a.nes", "", "", "", ""},
+     [](TEmulator& e) { e.LoadRom(kMissing); },
+     {kMissing, "a.nes", "", "", ""},
+     "gone.nes",
+     1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, RecentFilesTest, ::testing::ValuesIn(kRecentCases),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+struct ErrorCase {
+  const char* name;
+  // Issues the command whose run fails.
+  void (*command)(TCore&);
+  const char* message;  // part of the reported error's text
+  friend void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class CommandErrorTest : public ::testing::TestWithParam<ErrorCase> {};
+
+// Whatever fails inside a command, the cartridge is freed (its battery saved) before the error
+// is reported, once, and the core takes the next command as if nothing had happened.
+TEST_P(CommandErrorTest, ReportsOnceAfterTheFreeAndStaysUsable) {
+  const ErrorCase& c = GetParam();
+  TCore core;
+  core.emulator.Settings.RecentFiles = {Pads(), "", "", "", ""};
+  c.command(core);
+
+  ASSERT_EQ(core.errors.Reports.size(), 1u);
+  const TReport& report = core.errors.Reports[0];
+  EXPECT_NE(report.Message.find(c.message), std::string::npos) << report.Message;
+  EXPECT_FALSE(report.CartridgeStarted);
+  const auto started = std::find(report.Log.rbegin(), report.Log.rend(), "6502 engine started.");
+  const auto discharged =
+      std::find(report.Log.rbegin(), report.Log.rend(), "Cartridge discharged.");
+  EXPECT_LT(discharged, started) << "freed after its last start: "
+                                 << testing::PrintToString(report.Log);
+  EXPECT_TRUE(std::filesystem::exists("runner_pads.sav")) << "the battery was saved";
+  EXPECT_EQ(Enabled(core.emulator.CommandStates()), "ScreenShot");
+  EXPECT_FALSE(core.emulator.InsideRunLoop());
+
+  const int frames = core.pump.Frames;
+  core.PauseAfter(2);
+  core.emulator.LoadCartridge(Boot());
+  EXPECT_TRUE(core.emulator.CartridgeStarted());
+  EXPECT_EQ(core.pump.Frames, frames + 2);
+  EXPECT_EQ(core.log.Lines.back(), "6502 engine started.");
+  EXPECT_EQ(core.errors.Reports.size(), 1u);
+}
+
+// The next run's second frame fails.
+void FailAtFrameTwo(
+    TCore& core,
+    std::function<void()> failure = [] { throw std::runtime_error("the frame failed"); }) {
+  core.PauseAfter(3, [failure](int frame) {
+    if (frame == 2) failure();
+  });
+}
+
+const ErrorCase kErrorCases[] = {
+    {"inTheRunOfLoadRom",
+     [](TCore& c) {
+       FailAtFrameTwo(c);
+       c.emulator.LoadRom(Pads());
+     },
+     "the frame failed"},
+    {"inTheRunOfOpenRecentFile",
+     [](TCore& c) {
+       FailAtFrameTwo(c);
+       c.emulator.OpenRecentFile(0);
+     },
+     "the frame failed"},
+    {"inTheRunAfterPause",
+     [](TCore& c) {
+       c.emulator.LoadRom(Pads());
+       FailAtFrameTwo(c);
+       c.emulator.PauseOrRun();
+     },
+     "the frame failed"},
+    {"inTheRunAfterReset",
+     [](TCore& c) {
+       c.emulator.LoadRom(Pads());
+       FailAtFrameTwo(c);
+       c.emulator.Reset();
+     },
+     "the frame failed"},
+    {"somethingThatIsNoStdException",
+     [](TCore& c) {
+       FailAtFrameTwo(c, [] { throw 42; });
+       c.emulator.LoadRom(Pads());
+     },
+     "an unknown error"},
+    // The window loads a missing file while the cartridge runs: the load frees the running
+    // cartridge first, then fails to open the file.
+    {"inALoadIssuedInsideTheRun",
+     [](TCore& c) {
+       FailAtFrameTwo(c, [&c] { c.emulator.LoadRom(kMissing); });
+       c.emulator.LoadRom(Pads());
+     },
+     "\"gone.nes\""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, CommandErrorTest, ::testing::ValuesIn(kErrorCases),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
+
+}  // namespace
+}  // namespace zarvex
