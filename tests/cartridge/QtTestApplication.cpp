@@ -1,0 +1,41 @@
+// The QApplication the dialog tests need, made before the first test and with HOME and the XDG
+// folders in a temporary directory, so that nothing Qt or fontconfig writes reaches the user's.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <memory>
+
+#include "support/TempDir.h"
+
+namespace zarvex::test {
+namespace {
+
+class TQtApplicationEnvironment final : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    home_ = std::make_unique<TTempDir>();
+    const std::string home = home_->Path().string();
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
+      setenv(name, home.c_str(), 1);
+    }
+    application_ = std::make_unique<QApplication>(argc_, argv_);
+  }
+  void TearDown() override {
+    application_.reset();
+    home_.reset();
+  }
+
+ private:
+  char name_[24] = "zarvex-cartridge-tests";
+  char* argv_[2] = {name_, nullptr};
+  int argc_ = 1;
+  std::unique_ptr<TTempDir> home_;
+  std::unique_ptr<QApplication> application_;
+};
+
+[[maybe_unused]] ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new TQtApplicationEnvironment);
+
+}  // namespace
+}  // namespace zarvex::test
