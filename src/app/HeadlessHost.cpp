@@ -24,7 +24,7 @@ void THeadlessHost::ProcessMessages() {
 }
 
 void THeadlessHost::ReportError(std::exception_ptr error) {
-  if (!firstError_) firstError_ = error;
+  errors_.push_back(error);
 }
 
 }  // namespace zarvex

@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "machine/HostInterfaces.h"
 #include "shell/Emulator.h"
@@ -28,8 +29,8 @@ class THeadlessHost final : public ILogSink,
 
   int FramesRun() const { return frames_; }
   int FramesPresented() const { return presented_; }
-  // The first error a command reported; null when none did.
-  std::exception_ptr FirstError() const { return firstError_; }
+  // The errors the commands reported, in order: a failed run, then perhaps its failed save.
+  const std::vector<std::exception_ptr>& Errors() const { return errors_; }
 
   void AppendLine(std::string_view line) override { log_.AppendLine(line); }
   // Prints what the log holds back: the count of a flood that is still going on.
@@ -53,7 +54,7 @@ class THeadlessHost final : public ILogSink,
   TLogCollapser log_{output_};
   int frames_ = 0;
   int presented_ = 0;
-  std::exception_ptr firstError_;
+  std::vector<std::exception_ptr> errors_;
 };
 
 }  // namespace zarvex

@@ -33,6 +33,29 @@ void PrintError(const std::string& message) {
   std::fprintf(stderr, "zarvex-run: %s\n", message.c_str());
 }
 
+// Prints the error and returns the exit status it stands for.
+int Failed(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const TInputScriptError& scriptError) {
+    PrintError(scriptError.what());
+    return kExitUsage;
+  } catch (const std::exception& failure) {
+    PrintError(failure.what());
+  } catch (...) {
+    PrintError(ErrorMessage(error));
+  }
+  return kExitFileError;
+}
+
+// Every error the commands reported is printed, a failed save after the failure that stopped the
+// run; the first decides the exit status.
+int FailedCommands(const std::vector<std::exception_ptr>& errors) {
+  const int status = Failed(errors.front());
+  for (std::size_t i = 1; i < errors.size(); ++i) Failed(errors[i]);
+  return status;
+}
+
 int Run(const TRunnerOptions& options) {
   THeadlessHost host(options.Frames, options.Quiet);
   TEmulatorHost links;
@@ -78,7 +101,7 @@ int Run(const TRunnerOptions& options) {
   const auto start = std::chrono::steady_clock::now();
   emulator.LoadCartridge(options.RomPath);
   host.FlushLog();
-  if (host.FirstError()) std::rethrow_exception(host.FirstError());
+  if (!host.Errors().empty()) return FailedCommands(host.Errors());
   if (!emulator.CartridgeStarted()) return kExitNotRunnable;
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 
@@ -86,7 +109,7 @@ int Run(const TRunnerOptions& options) {
   // leaves the frame buffer as it is.
   emulator.FreeRom();
   host.FlushLog();
-  if (host.FirstError()) std::rethrow_exception(host.FirstError());
+  if (!host.Errors().empty()) return FailedCommands(host.Errors());
   if (wav) wav->Finish();
   if (!options.ScreenshotPath.empty()) {
     SaveFrameBufferBmp(emulator.GetMachine().FrameBuffer, options.ScreenshotPath);
@@ -120,14 +143,7 @@ int main(int argc, char** argv) {
   }
   try {
     return Run(options);
-  } catch (const TInputScriptError& scriptError) {
-    PrintError(scriptError.what());
-    return kExitUsage;
-  } catch (const TFileError& fileError) {
-    PrintError(fileError.what());
-    return kExitFileError;
-  } catch (const std::exception& failure) {
-    PrintError(failure.what());
-    return kExitFileError;
+  } catch (...) {
+    return Failed(std::current_exception());
   }
 }

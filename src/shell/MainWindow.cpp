@@ -15,6 +15,8 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "cartridge/RomInfoText.h"
+#include "cartridge/RomPropertyForm.h"
 #include "shell/AboutDialog.h"
 #include "shell/QtKeyCodes.h"
 #include "shell/SdlJoystick.h"
@@ -91,7 +93,7 @@ void TfrmNES::BuildMenus() {
       mnuFile->addAction("Load ROM ...", [this] { Handle([this] { mnuLoadROMClick(); }); });
   mnuFile->addSeparator();
   mnuSavesnapshot = mnuFile->addAction("Screen Shot");
-  mnuRom = mnuFile->addAction("ROM Info");
+  mnuRom = mnuFile->addAction("ROM Info", [this] { Handle([this] { mnuRomClick(); }); });
   MRUSeparator = mnuFile->addSeparator();
   for (int i = 0; i < RecentFileCount; ++i) {
     MRU[i] = mnuFile->addAction(QString(), [this, i] { Handle([this, i] { MRUClick(i); }); });
@@ -178,6 +180,11 @@ void TfrmNES::LoadRomPath(const std::string& path) {
 
 void TfrmNES::MRUClick(int index) {
   core_->OpenRecentFile(index);
+}
+
+void TfrmNES::mnuRomClick() {
+  TfrmROMProperty dialog(RomInfoTextOf(core_->Cartridge()), this);
+  dialog.exec();
 }
 
 void TfrmNES::mnuAboutClick() {

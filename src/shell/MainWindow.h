@@ -89,6 +89,7 @@ class TfrmNES final : public QMainWindow,
   void BuildMenus();
   void mnuLoadROMClick();
   void MRUClick(int index);
+  void mnuRomClick();
   void mnuAboutClick();
   void mnuInputClick();
   bool HandleHotkey(int virtualKey);
