@@ -6,6 +6,7 @@
 set -euo pipefail
 build=${1:-build/release}
 seconds=${2:-30}
+build=$(cd "$build" && pwd)
 zarvex="$build/src/app/zarvex"
 rom="$build/roms/zarvex-demo.nes"
 work=$(mktemp -d)
@@ -19,7 +20,7 @@ export XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=xcb ZARVEX_FRAME_TIMES="$work/fra
 cd "$work"
 
 start=$(date +%s.%N)
-"$OLDPWD/$zarvex" "$OLDPWD/$rom" >/dev/null 2>&1 &
+"$zarvex" "$rom" >/dev/null 2>&1 &
 pid=$!
 wid=$(xdotool search --sync --name "Zarvex v.0.01b" | head -1)
 shown=$(date +%s.%N)
