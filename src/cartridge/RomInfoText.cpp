@@ -14,7 +14,8 @@ constexpr std::size_t ExpansionFirst = 7;
 constexpr std::size_t HeaderLength = sizeof(TNesHeader::Bytes);
 
 std::string SizeText(int kilobytes) {
-  return "[" + std::to_string(kilobytes) + " Kb]";
+  // Appended: GCC 12 at -O3 warns falsely about "literal" + std::string.
+  return std::string("[").append(std::to_string(kilobytes)).append(" Kb]");
 }
 
 std::string HeaderByteText(std::uint8_t byte) {
@@ -35,7 +36,7 @@ TRomInfoText RomInfoTextOf(const TCartridgeInfo& cartridge) {
   text.RomSize = SizeText(bytes[4] * PrgPageKb);
   text.CharPages = std::to_string(bytes[5]);
   text.VromSize = SizeText(bytes[5] * ChrPageKb);
-  text.Mapping = "#" + std::to_string(cartridge.MapperNumber & 0x0F);
+  text.Mapping = std::string("#").append(std::to_string(cartridge.MapperNumber & 0x0F));
   // Byte 7 and the bytes after it form one zero-terminated text.
   for (std::size_t i = ExpansionFirst; i < HeaderLength && bytes[i] != 0; ++i) {
     text.Expansion += HeaderByteText(bytes[i]);
