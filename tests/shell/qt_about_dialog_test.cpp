@@ -13,13 +13,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "QtPrinters.h"
 #include "shell/AboutDialog.h"
 #include "shell/ZarvexIcon.h"
-
-// Failures show strings as text.
-void PrintTo(const QString& text, std::ostream* out) {
-  *out << '"' << text.toStdString() << '"';
-}
 
 namespace zarvex {
 namespace {

@@ -1,0 +1,372 @@
+// The main window on the offscreen platform: menu states, recent files, keys, closing while a
+// cartridge runs, the settings file and the log console. What happens inside a run is posted to
+// the window's pump before the blocking load, as a user's clicks would arrive.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QStringList>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "QtPrinters.h"
+#include "shell/MainWindow.h"
+#include "shell/QtSettingsStore.h"
+#include "shell/SettingsStore.h"
+#include "support/FakeClock.h"
+#include "support/TempDir.h"
+#include "support/TestHosts.h"
+
+namespace zarvex {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint16_t kPad1History = 0x300;  // pad_ports: controller 1 byte of frame f
+constexpr std::uint16_t kPadNmis = 0x14;       // pad_ports: frames read so far
+constexpr std::uint8_t kPadRight = 0x80;
+
+std::string DemoRom() {
+  return std::string(ZARVEX_TEST_ROM_DIR) + "/zarvex-demo.nes";
+}
+
+// Steps run on the window's pump while the core is inside its run loop: each step waits until
+// its condition holds (checked once per pump pass), then acts. Ticking starts at construction.
+class TRunScript {
+ public:
+  struct TStep {
+    std::function<bool()> Ready;
+    std::function<void()> Act;
+  };
+  TRunScript(TfrmNES& window, std::vector<TStep> steps)
+      : window_(window), steps_(std::move(steps)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+    timer_.start(0);
+  }
+  bool Finished() const { return next_ == steps_.size(); }
+
+ private:
+  void Tick() {
+    if (!window_.Core().InsideRunLoop()) return;
+    if (next_ < steps_.size() && steps_[next_].Ready()) steps_[next_++].Act();
+    if (Finished()) timer_.stop();
+  }
+  TfrmNES& window_;
+  std::vector<TStep> steps_;
+  std::size_t next_ = 0;
+  QTimer timer_;
+};
+
+// A message box would wait for a user: it is closed at once and its text kept, so that an
+// unexpected error fails the test instead of hanging it.
+class TDialogCatcher {
+ public:
+  TDialogCatcher() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        Texts.push_back(box->text());
+        box->reject();
+      }
+    });
+    timer_.start(5);
+  }
+  QStringList Texts;
+
+ private:
+  QTimer timer_;
+};
+
+struct TMenuStates {
+  bool FreeRom, RomInfo, ScreenShot, Pause, Reset;
+  QString PauseCaption;
+  bool operator==(const TMenuStates&) const = default;
+};
+
+void PrintTo(const TMenuStates& s, std::ostream* out) {
+  *out << "{FreeRom " << s.FreeRom << ", RomInfo " << s.RomInfo << ", ScreenShot " << s.ScreenShot
+       << ", Pause " << s.Pause << ", Reset " << s.Reset << ", \"" << s.PauseCaption.toStdString()
+       << "\"}";
+}
+
+// The states as the menus show them when opened.
+TMenuStates MenuStates(TfrmNES& window) {
+  window.mnuFileClick();
+  window.mnuCPUClick();
+  return {window.mnuFreeROM->isEnabled(),      window.mnuRom->isEnabled(),
+          window.mnuSavesnapshot->isEnabled(), window.mnuPause->isEnabled(),
+          window.mnuReset->isEnabled(),        window.mnuPause->text()};
+}
+
+QStringList TerminalLines(const TfrmNES& window) {
+  return window.Terminal().toPlainText().split('\n');
+}
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<TfrmNES> MakeWindow(const fs::path& ini) {
+    auto window =
+        std::make_unique<TfrmNES>(std::make_unique<TQtSettingsStore>(ini.string()), clock);
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    QApplication::processEvents();
+    return window;
+  }
+  std::unique_ptr<TfrmNES> MakeWindow() { return MakeWindow(iniPath); }
+  // A file that exists but is no iNES image: its load fails without an error box.
+  std::string NotACartridge(const std::string& name) {
+    const std::string path = (dir.Path() / name).string();
+    test::WriteBytes(path, {'n', 'o', 't', ' ', 'i', 'N', 'E', 'S'});
+    return path;
+  }
+  void TearDown() override {
+    EXPECT_TRUE(dialogs.Texts.isEmpty()) << dialogs.Texts.join(" | ").toStdString();
+  }
+
+  test::TTempDir dir;  // also the current directory, where battery files go
+  fs::path iniPath = dir.Path() / "Plonder.conf";
+  test::TFakeClock clock;
+  TDialogCatcher dialogs;
+};
+
+TEST_F(MainWindowTest, MenuStatesFollowTheCartridge) {
+  const TMenuStates none{false, false, false, false, false, "&Run"};
+  const TMenuStates running{true, true, true, true, true, "&Pause"};
+  const TMenuStates paused{true, true, true, true, true, "&Run"};
+  const TMenuStates freed{false, false, true, false, false, "&Run"};
+
+  auto window = MakeWindow();
+  EXPECT_EQ(MenuStates(*window), none) << "at start";
+  EXPECT_TRUE(window->mnuLoadROM->isEnabled());
+
+  TMenuStates inRun{};
+  TRunScript script(*window, {{[] { return true; },
+                               [&] {
+                                 inRun = MenuStates(*window);
+                                 window->mnuPause->trigger();
+                               }}});
+  window->LoadRomPath(test::TestRom("boot"));
+  ASSERT_TRUE(script.Finished());
+  EXPECT_EQ(inRun, running) << "while running";
+  EXPECT_EQ(MenuStates(*window), paused) << "after Pause";
+
+  // Run again, then Free ROM from inside the run: the run loop ends with the cartridge.
+  TMenuStates resumed{};
+  TRunScript again(*window, {{[] { return true; },
+                              [&] {
+                                resumed = MenuStates(*window);
+                                window->mnuFreeROM->trigger();
+                              }}});
+  window->mnuPause->trigger();
+  ASSERT_TRUE(again.Finished());
+  EXPECT_EQ(resumed, running) << "after Run";
+  EXPECT_EQ(MenuStates(*window), freed) << "after Free ROM";
+  EXPECT_FALSE(window->Core().CartridgeStarted());
+
+  auto other = MakeWindow(dir.Path() / "other.conf");
+  other->LoadRomPath(NotACartridge("plain.nes"));
+  EXPECT_EQ(MenuStates(*other), none) << "after a failed load";
+  EXPECT_TRUE(TerminalLines(*other).contains("Unsupported file format."));
+}
+
+TEST_F(MainWindowTest, FileMenuShowsTheNonEmptyRecentFiles) {
+  struct TCase {
+    std::array<std::string, RecentFileCount> Files;
+    bool Separator;
+  };
+  const TCase cases[] = {
+      {{"", "", "", "", ""}, false},
+      {{"/roms/a.nes", "", "", "", ""}, true},
+      {{"", "/roms/b.nes", "", "/roms/d.nes", ""}, false},
+      {{"/a.nes", "/b.nes", "/c.nes", "/d.nes", "/e.nes"}, true},
+  };
+  auto window = MakeWindow();
+  for (const TCase& c : cases) {
+    window->Core().Settings.RecentFiles = c.Files;
+    window->mnuFileClick();
+    EXPECT_EQ(window->MRUSeparator->isVisible(), c.Separator) << c.Files[0];
+    for (int i = 0; i < RecentFileCount; ++i) {
+      const std::string& file = c.Files[static_cast<std::size_t>(i)];
+      EXPECT_EQ(window->MRU[i]->isVisible(), !file.empty()) << i;
+      EXPECT_EQ(window->MRU[i]->text(), QString::fromStdString(file)) << i;
+    }
+  }
+
+  // Loads put their path in front once, whatever its letter case.
+  window->Core().Settings.RecentFiles = {};
+  const std::string first = NotACartridge("Game.nes");
+  const std::string upper = NotACartridge("GAME.NES");
+  const std::string second = NotACartridge("other.nes");
+  window->LoadRomPath(first);
+  window->LoadRomPath(upper);
+  window->LoadRomPath(second);
+  window->mnuFileClick();
+  EXPECT_EQ(window->MRU[0]->text(), QString::fromStdString(second));
+  EXPECT_EQ(window->MRU[1]->text(), QString::fromStdString(first));
+  EXPECT_FALSE(window->MRU[2]->isVisible());
+  EXPECT_TRUE(window->MRUSeparator->isVisible());
+
+  // A recent item loads its file.
+  window->MRU[1]->trigger();
+  EXPECT_EQ(TerminalLines(*window).filter("Loading Cartridge").last(),
+            "Loading Cartridge : \"Game.nes\".");
+}
+
+// Keys go to the focus widget; the window's filter notes them for the controllers and acts on
+// the hotkeys.
+TEST_F(MainWindowTest, KeysReachTheCartridgeAndF3FreesIt) {
+  auto window = MakeWindow();
+  ASSERT_TRUE(window->isActiveWindow()) << "the offscreen platform did not activate the window";
+  Machine& machine = window->Core().GetMachine();
+  auto send = [](QEvent::Type type, int key) {
+    QKeyEvent event(type, key, Qt::NoModifier);
+    QWidget* target = QApplication::focusWidget();
+    QApplication::sendEvent(target != nullptr ? target : QApplication::activeWindow(), &event);
+  };
+  auto frame = [&] { return static_cast<int>(machine.WorkRam[kPadNmis]); };
+  int pressedAt = 0;
+  int releasedAt = 0;
+  TRunScript script(*window, {{[&] { return frame() >= 3; },
+                               [&] {
+                                 pressedAt = frame();
+                                 send(QEvent::KeyPress, Qt::Key_Right);
+                               }},
+                              {[&] { return frame() >= pressedAt + 4; },
+                               [&] {
+                                 releasedAt = frame();
+                                 send(QEvent::KeyRelease, Qt::Key_Right);
+                               }},
+                              {[&] { return frame() >= releasedAt + 3; },
+                               [&] { send(QEvent::KeyPress, Qt::Key_F3); }}});
+  window->LoadRomPath(test::TestRom("pad_ports"));
+  ASSERT_TRUE(script.Finished());
+  EXPECT_FALSE(window->Core().CartridgeStarted()) << "F3 frees the cartridge";
+  EXPECT_EQ(TerminalLines(*window).last(), "Cartridge discharged.");
+  // The frame of a press or release may have polled either side of it: only those are left out.
+  for (int f = 0; f < frame(); ++f) {
+    const std::uint8_t pad = machine.WorkRam[kPad1History + f];
+    if (f < pressedAt || f > releasedAt) {
+      EXPECT_EQ(pad, 0) << "frame " << f;
+    } else if (f > pressedAt && f < releasedAt) {
+      EXPECT_EQ(pad, kPadRight) << "frame " << f;
+    }
+  }
+}
+
+// Closing inside the emulation frees the cartridge at once and closes the window once the run
+// loop has returned; then the settings are written with the cartridge in front.
+TEST_F(MainWindowTest, ClosingWhileEmulatingFreesTheCartridgeThenCloses) {
+  const fs::path demo = DemoRom();
+  if (!fs::exists(demo)) GTEST_SKIP() << "no demo cartridge at " << demo;
+  const std::vector<std::pair<const char*, std::function<void(TfrmNES&)>>> closers = {
+      {"close()", [](TfrmNES& w) { w.close(); }},
+      {"Esc",
+       [](TfrmNES&) {
+         QKeyEvent event(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+         QWidget* target = QApplication::focusWidget();
+         QApplication::sendEvent(target != nullptr ? target : QApplication::activeWindow(), &event);
+       }},
+  };
+  for (const auto& [name, closeIt] : closers) {
+    SCOPED_TRACE(name);
+    const fs::path ini = dir.Path() / (std::string(name) + ".conf");
+    fs::remove("zarvex-demo.sav");
+    auto window = MakeWindow(ini);
+    bool visibleInRun = false;
+    bool stillStartedAfterClose = true;
+    int frames = 0;
+    TRunScript script(*window, {{[&] { return ++frames >= 10; },
+                                 [&] {
+                                   closeIt(*window);
+                                   visibleInRun = window->isVisible();
+                                   stillStartedAfterClose = window->Core().CartridgeStarted();
+                                 }}});
+    window->LoadRomPath(demo.string());
+    ASSERT_TRUE(script.Finished());
+    EXPECT_FALSE(stillStartedAfterClose) << "the close frees the cartridge at once";
+    EXPECT_TRUE(visibleInRun) << "but the window waits for the run loop";
+    EXPECT_FALSE(window->isVisible()) << "closed once the run loop returned";
+    EXPECT_EQ(TerminalLines(*window).last(), "Cartridge discharged.");
+    ASSERT_TRUE(fs::exists("zarvex-demo.sav"));
+    EXPECT_EQ(fs::file_size("zarvex-demo.sav"), 8192u);
+
+    window->SaveSettingsAtExit();
+    QSettings written(QString::fromStdString(ini.string()), QSettings::IniFormat);
+    EXPECT_EQ(written.value("MRU1").toString(), QString::fromStdString(demo.string()));
+  }
+}
+
+TEST_F(MainWindowTest, SettingsRoundTripThroughTheIniFile) {
+  const std::string rom = NotACartridge("kept.nes");
+  {
+    auto window = MakeWindow();
+    window->Core().Settings.Pad1Keys[PadKeyA] = 65;
+    window->Core().Settings.WindowMode = WindowModeDouble;
+    window->LoadRomPath(rom);
+    window->SaveSettingsAtExit();
+  }
+  ASSERT_TRUE(fs::is_regular_file(iniPath));
+  auto window = MakeWindow();
+  EXPECT_EQ(window->Core().Settings.RecentFiles[0], rom);
+  EXPECT_EQ(window->Core().Settings.Pad1Keys[PadKeyA], 65);
+  EXPECT_EQ(window->Core().Settings.WindowMode, WindowModeDouble);
+  window->mnuFileClick();
+  EXPECT_TRUE(window->MRU[0]->isVisible());
+  EXPECT_EQ(window->MRU[0]->text(), QString::fromStdString(rom));
+}
+
+// A settings file that cannot be read is never overwritten: a folder in its place.
+TEST_F(MainWindowTest, UnreadableSettingsStartEmptyAndAreNotSaved) {
+  fs::create_directories(iniPath);
+  auto window = MakeWindow();
+  for (const std::string& file : window->Core().Settings.RecentFiles) EXPECT_EQ(file, "");
+  window->mnuFileClick();
+  EXPECT_FALSE(window->MRUSeparator->isVisible());
+  window->LoadRomPath(NotACartridge("new.nes"));
+  window->SaveSettingsAtExit();
+  EXPECT_TRUE(fs::is_directory(iniPath));
+  EXPECT_TRUE(fs::is_empty(iniPath));
+  EXPECT_TRUE(dialogs.Texts.isEmpty()) << "no write was tried, so none was refused";
+}
+
+// The log console shows the core's lines in their order, from the window's start on.
+TEST_F(MainWindowTest, TerminalShowsTheCoreLinesInOrder) {
+  // The same steps on a bare core with a fresh store of its own.
+  test::TLogRecorder expected;
+  {
+    test::TEmulatorRig rig;
+    rig.machine.Host.Log = &expected;
+    TQtSettingsStore store((dir.Path() / "bare.conf").string());
+    LoadSettings(store, rig.emulator.Settings, expected);
+    rig.emulator.LoadRom(test::TestRom("boot"));
+    rig.emulator.FreeRom();
+  }
+  ASSERT_FALSE(expected.Lines.empty());
+
+  auto window = MakeWindow();
+  TRunScript script(*window, {{[] { return true; },
+                               [&] {
+                                 // Opening the menu brings its states up to date, as a user's
+                                 // click would.
+                                 window->mnuFileClick();
+                                 window->mnuFreeROM->trigger();
+                               }}});
+  window->LoadRomPath(test::TestRom("boot"));
+  ASSERT_TRUE(script.Finished());
+  QStringList want;
+  for (const std::string& line : expected.Lines) want << QString::fromStdString(line);
+  EXPECT_EQ(TerminalLines(*window), want);
+  EXPECT_TRUE(want.contains("Loading Cartridge : \"boot.nes\"."));
+}
+
+}  // namespace
+}  // namespace zarvex
