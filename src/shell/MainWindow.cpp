@@ -261,12 +261,18 @@ void TfrmNES::PresentFrame(const TFrameBuffer& frame) {
   picture_->ShowFrame(frame);
 }
 
+// The views change as a cartridge starts and is freed, and so do the commands: the menu items
+// follow at once, also while a run is going on.
 void TfrmNES::SetEmulationView() {
   views_->setCurrentWidget(picture_);
+  mnuFileClick();
+  mnuCPUClick();
 }
 
 void TfrmNES::SetConsoleView() {
   views_->setCurrentWidget(terminal_);
+  mnuFileClick();
+  mnuCPUClick();
 }
 
 // Once per emulated frame: the log lines of the frame, the pacing to the console's rate, then
