@@ -22,7 +22,12 @@ cd "$work"
 start=$(date +%s.%N)
 "$zarvex" "$rom" >/dev/null 2>&1 &
 pid=$!
-wid=$(xdotool search --sync --name "Zarvex v.0.01b" | head -1)
+# Polled every 10 ms: xdotool's own --sync waits half a second between looks.
+wid=
+until [ -n "$wid" ]; do
+  wid=$(xdotool search --onlyvisible --name "Zarvex v.0.01b" 2>/dev/null | head -1) || true
+  [ -n "$wid" ] || sleep 0.01
+done
 shown=$(date +%s.%N)
 ticks=$(getconf CLK_TCK)
 cpu() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
