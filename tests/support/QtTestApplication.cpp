@@ -1,4 +1,4 @@
-// The QApplication the dialog tests need, made before the first test and with HOME and the XDG
+// The QApplication the Qt widget tests need, made before the first test and with HOME and the XDG
 // folders in a temporary directory, so that nothing Qt or fontconfig writes reaches the user's.
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ class TQtApplicationEnvironment final : public ::testing::Environment {
   }
 
  private:
-  char name_[24] = "zarvex-cartridge-tests";
+  char name_[16] = "zarvex-qt-tests";
   char* argv_[2] = {name_, nullptr};
   int argc_ = 1;
   std::unique_ptr<TTempDir> home_;
