@@ -14,9 +14,10 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <tuple>
+#include <utility>
 #include <vector>
 
+#include "SettingsText.h"
 #include "shell/MainWindow.h"
 #include "shell/QtSettingsStore.h"
 #include "shell/SettingForm.h"
@@ -31,11 +32,6 @@ constexpr std::uint16_t kPad1History = 0x300;  // pad_ports: controller 1 byte o
 constexpr std::uint16_t kPadNmis = 0x14;       // pad_ports: frames read so far
 constexpr std::uint8_t kPadA = 0x01;
 constexpr std::uint8_t kPadB = 0x02;
-
-auto Fields(const TSettings& s) {
-  return std::tie(s.FrameRate, s.ViewFrequency, s.Pad1Keys, s.Pad2Keys, s.Joy1Enabled,
-                  s.Joy2Enabled, s.WindowMode, s.ScreenMode, s.RecentFiles, s.MidiPort);
-}
 
 // Acts on the settings dialog once it is open and active, from inside its modal loop.
 class TDialogDriver {
@@ -177,14 +173,18 @@ TEST_F(OptionsCommandTest, OkRebindsTheKeysForTheNextFrameWhileEmulating) {
 // and ViewFrequency from the hidden box.
 TEST_F(OptionsCommandTest, OnlyOkStoresAndViewFrequencyComesFromTheHiddenBox) {
   enum class TClose { Ok, Cancel, Esc, CloseBox };
-  for (const TClose close : {TClose::Cancel, TClose::Esc, TClose::CloseBox, TClose::Ok}) {
-    SCOPED_TRACE(static_cast<int>(close));
+  const std::pair<TClose, const char*> closings[] = {{TClose::Cancel, "Cancel"},
+                                                     {TClose::Esc, "Esc"},
+                                                     {TClose::CloseBox, "close box"},
+                                                     {TClose::Ok, "OK"}};
+  for (const auto& [close, name] : closings) {
+    SCOPED_TRACE(name);
     auto window = MakeWindow();
     TSettings& settings = window->Core().Settings;
     settings.ViewFrequency = true;
     settings.Pad2Keys[PadKeyLeft] = 65;
     const TSettings before = settings;
-    TDialogDriver driver([close](TfrmSetting& dialog) {
+    TDialogDriver driver([close = close](TfrmSetting& dialog) {
       Pick(*dialog.Pad1Boxes[PadKeyUp], "HOME");
       Pick(*dialog.Pad2Boxes[PadKeyLeft], "TAB");
       dialog.ckViewFreq->setChecked(false);
@@ -198,6 +198,7 @@ TEST_F(OptionsCommandTest, OnlyOkStoresAndViewFrequencyComesFromTheHiddenBox) {
     window->mnuInput->trigger();
     ASSERT_TRUE(driver.Acted);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(window->isVisible()) << "Esc in the dialog is the dialog's, not the window's";
     EXPECT_TRUE(window->findChildren<TfrmSetting*>().isEmpty()) << "each opening has its own";
     TSettings expected = before;
     if (close == TClose::Ok) {
@@ -205,7 +206,7 @@ TEST_F(OptionsCommandTest, OnlyOkStoresAndViewFrequencyComesFromTheHiddenBox) {
       expected.Pad2Keys[PadKeyLeft] = 9;
       expected.ViewFrequency = false;
     }
-    EXPECT_EQ(Fields(settings), Fields(expected));
+    EXPECT_EQ(test::DescribeSettings(settings), test::DescribeSettings(expected));
   }
 }
 

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <cstdlib>
 #include <functional>
 #include <ostream>
 #include <stdexcept>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "QtPrinters.h"
+#include "SettingsText.h"
 #include "cpu/NamedCases.h"
 #include "shell/SettingForm.h"
 
@@ -26,11 +28,6 @@ namespace zarvex {
 namespace {
 
 const std::vector<std::string> kModes = {"640x480x8", "800x600x16", "1024x768x32"};
-
-auto Fields(const TSettings& s) {
-  return std::tie(s.FrameRate, s.ViewFrequency, s.Pad1Keys, s.Pad2Keys, s.Joy1Enabled,
-                  s.Joy2Enabled, s.WindowMode, s.ScreenMode, s.RecentFiles, s.MidiPort);
-}
 
 QRect InDialog(const QWidget& widget, const QWidget& dialog) {
   return QRect(widget.mapTo(&dialog, QPoint(0, 0)), widget.size());
@@ -369,7 +366,7 @@ TEST_P(SettingFormCases, OpenActClose) {
   CloseWith(dialog, c.Close);
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_EQ(dialog.result(), Accepts(c.Close) ? QDialog::Accepted : QDialog::Rejected);
-  EXPECT_EQ(Fields(settings), Fields(expected));
+  EXPECT_EQ(test::DescribeSettings(settings), test::DescribeSettings(expected));
   EXPECT_TRUE(dialog.ckViewFreq->isChecked()) << "the hidden box carries the value back";
 }
 

@@ -4,9 +4,9 @@
 
 #include <functional>
 #include <string>
-#include <tuple>
 #include <vector>
 
+#include "SettingsText.h"
 #include "cpu/NamedCases.h"
 #include "shell/SettingChoices.h"
 
@@ -14,11 +14,6 @@ namespace zarvex {
 namespace {
 
 const std::vector<std::string> kModes = {"640x480x8", "800x600x16", "1024x768x32"};
-
-auto Fields(const TSettings& s) {
-  return std::tie(s.FrameRate, s.ViewFrequency, s.Pad1Keys, s.Pad2Keys, s.Joy1Enabled,
-                  s.Joy2Enabled, s.WindowMode, s.ScreenMode, s.RecentFiles, s.MidiPort);
-}
 
 std::vector<std::string> EntryNames(const std::array<int, PadKeyCount>& entries) {
   std::vector<std::string> names;
@@ -153,7 +148,7 @@ TEST_P(ChoicesCases, OpenThenOk) {
   TSettings expected = settings;
   c.AfterOk(expected);
   StoreChoices(choices, c.Modes, settings);
-  EXPECT_EQ(Fields(settings), Fields(expected));
+  EXPECT_EQ(test::DescribeSettings(settings), test::DescribeSettings(expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(SettingChoices, ChoicesCases, ::testing::ValuesIn(kChoicesCases),
