@@ -151,14 +151,12 @@ void TfrmSetting::FormCreate() {
   for (QComboBox* box : Pad2Boxes) FillKeyBox(*box);
   for (const std::string& mode : displayModes_) cbDisplay->addItem(QString::fromStdString(mode));
 
-  for (int key = 0; key < PadKeyCount; ++key) {
-    const auto index = static_cast<std::size_t>(key);
-    Pad1Boxes[index]->setCurrentIndex(shown.Pad1[index]);
+  for (std::size_t key = 0; key < PadKeyCount; ++key) {
+    Pad1Boxes[key]->setCurrentIndex(shown.Pad1[key]);
   }
   cbJoy1->setChecked(shown.Joy1);
-  for (int key = 0; key < PadKeyCount; ++key) {
-    const auto index = static_cast<std::size_t>(key);
-    Pad2Boxes[index]->setCurrentIndex(shown.Pad2[index]);
+  for (std::size_t key = 0; key < PadKeyCount; ++key) {
+    Pad2Boxes[key]->setCurrentIndex(shown.Pad2[key]);
   }
   cbJoy2->setChecked(shown.Joy2);
 
