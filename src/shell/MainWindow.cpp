@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
@@ -20,8 +21,10 @@
 #include "shell/AboutDialog.h"
 #include "shell/QtKeyCodes.h"
 #include "shell/SdlJoystick.h"
+#include "shell/SettingForm.h"
 #include "shell/ZarvexIcon.h"
 #include "sound/MidiOutputs.h"
+#include "video/DisplayModes.h"
 #include "video/PictureView.h"
 
 namespace zarvex {
@@ -194,8 +197,19 @@ void TfrmNES::mnuAboutClick() {
   about.exec();
 }
 
-// The settings dialog comes with its own change; until then Options returns as if cancelled.
-void TfrmNES::mnuInputClick() {}
+// The dialog has stored the keys, switches and modes on OK; the controllers take the keys at
+// once, so a running cartridge sees them from its next frame on. The views pick up the window
+// and screen modes when they are next set up.
+void TfrmNES::mnuInputClick() {
+  TfrmSetting dialog(core_->Settings, DisplayModeNames(), this);
+  const bool ok = dialog.exec() == QDialog::Accepted;
+  // The controllers read keys only while this window is active, and where no window manager
+  // hands the focus back when the dialog goes, nothing else would make it so.
+  activateWindow();
+  if (!ok) return;
+  core_->BindControllers();
+  core_->Settings.ViewFrequency = dialog.ckViewFreq->isChecked();
+}
 
 bool TfrmNES::HandleHotkey(int virtualKey) {
   switch (virtualKey) {

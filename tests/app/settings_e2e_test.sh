@@ -1,0 +1,156 @@
+#!/bin/bash
+# Settings > Options in the desktop program under Xvfb, driven with xdotool: Page Down is B; the
+# dialog puts A on Page Down too; after OK the running cartridge sees A and B from Page Down, and
+# nothing from Page Up, which no longer has a button. The cartridge pad_changes keeps every
+# change of its buttons in its battery file; the settings file keeps the new key.
+#   settings_e2e_test.sh ZARVEX PAD_CHANGES_ROM
+# Exits 77 (skipped) only when no X server can be started.
+set -u
+
+zarvex=$(realpath "$1")
+rom=$(realpath "$2")
+skip=77
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit $skip; }
+for tool in xdotool python3; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh)"
+done
+[[ -f $rom ]] || fail "no test cartridge at $rom"
+
+work=$(mktemp -d)
+xvfb_pid=
+zarvex_pid=
+cleanup() {
+  [[ -n $zarvex_pid ]] && kill "$zarvex_pid" 2>/dev/null
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Everything the program or Qt writes stays in the temporary folder.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$work/run"
+chmod 700 "$XDG_RUNTIME_DIR"
+cd "$work/run" || fail "no work folder"
+
+# Xvfb picks a free display itself and writes its number to the given descriptor.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do
+  [[ -s $work/display ]] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [[ ! -s $work/display ]]; then
+  echo "SKIP: Xvfb did not start:"
+  cat "$work/xvfb.log"
+  exit $skip
+fi
+export DISPLAY=:$(head -n 1 "$work/display")
+export QT_QPA_PLATFORM=xcb
+
+"$zarvex" "$rom" >"$work/zarvex.log" 2>&1 &
+zarvex_pid=$!
+
+wid=$(timeout 20 xdotool search --sync --name "Zarvex v.0.01b" | head -n 1)
+[[ -n $wid ]] || fail "no Zarvex window appeared; program output: $(cat "$work/zarvex.log")"
+# There is no window manager: the focus is set directly, and keys then go through XTest, as a
+# keyboard's would (events sent to one window are ignored by Qt).
+xdotool windowfocus --sync "$wid" || fail "cannot focus the window"
+sleep 1
+
+# The id of the visible window of this exact title, waiting up to five seconds for it. xdotool
+# gives up on an X error, which a menu closing during its search raises: each try is repeated.
+visible_window() {
+  local id
+  for _ in $(seq 50); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+    [[ -n $id ]] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# Held long enough for several frames to poll it.
+hold() {
+  xdotool keydown "$1"
+  sleep 0.4
+  xdotool keyup "$1"
+  sleep 0.3
+}
+
+hold Next  # Page Down: B
+
+# Settings > Options ...: the File menu opens with a click at its title, the arrows walk to the
+# Settings menu and its only item.
+xdotool mousemove --window "$wid" 12 10 click 1
+sleep 0.5
+xdotool key Right
+sleep 0.2
+xdotool key Right
+sleep 0.2
+xdotool key Down Return
+visible_window Settings >/dev/null || fail "the settings dialog did not open"
+sleep 0.5
+
+# The focus starts on #1 UP; four Tabs reach A, one Down moves it from PAG UP to PAG DOWN, and
+# Enter presses OK.
+xdotool key Tab Tab Tab Tab Down
+sleep 0.2
+xdotool key Return
+for _ in $(seq 50); do
+  [[ -z $(xdotool search --onlyvisible --name '^Settings$' 2>/dev/null) ]] && break
+  sleep 0.1
+done
+[[ -n $(xdotool search --onlyvisible --name '^Settings$' 2>/dev/null) ]] &&
+  fail "Enter did not close the dialog"
+sleep 0.5
+
+hold Next   # Page Down: A and B now
+hold Prior  # Page Up: nothing any more
+
+xdotool key Escape
+for _ in $(seq 100); do
+  kill -0 "$zarvex_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$zarvex_pid" 2>/dev/null && fail "the program did not quit on Esc"
+wait "$zarvex_pid"
+status=$?
+zarvex_pid=
+[[ $status -eq 0 ]] || fail "exit status $status; program output: $(cat "$work/zarvex.log")"
+
+# The menu and dialog keys are arrows and Enter, which press directions and Start: only the A
+# and B bits of the changes are looked at, with repeats merged.
+[[ -f pad_changes.sav ]] || fail "no battery file pad_changes.sav in the current folder"
+python3 - pad_changes.sav <<'PYTHON' || fail "the cartridge did not see the keys as expected"
+import sys
+
+data = open(sys.argv[1], "rb").read()
+changes = list(data[1:1 + data[0]])
+seen = []
+for buttons in changes:
+    a_and_b = buttons & 0x03
+    if not seen or seen[-1] != a_and_b:
+        seen.append(a_and_b)
+if seen and seen[0] == 0:
+    seen.pop(0)
+expected = [0x02, 0x00, 0x03, 0x00]  # B; none; A and B; none
+if seen != expected:
+    print(f"A and B changes {[hex(b) for b in seen]}, expected {[hex(b) for b in expected]};"
+          f" all changes {[hex(b) for b in changes]}")
+    sys.exit(1)
+PYTHON
+
+conf=$XDG_CONFIG_HOME/Tolvane/Plonder.conf
+[[ -f $conf ]] || fail "no settings file $conf"
+grep -qxF "BUTTON1%20A=34" "$conf" || fail "$conf does not keep A on Page Down:$(echo; cat "$conf")"
+grep -qxF "BUTTON1%20B=34" "$conf" || fail "$conf does not keep B on Page Down:$(echo; cat "$conf")"
+
+echo "PASS"
