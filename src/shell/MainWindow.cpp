@@ -173,7 +173,9 @@ void TfrmNES::mnuLoadROMClick() {
   dialog.setNameFilters({"Roms (Nes) (*.nes *.NES *.Nes)", "All files (*)"});
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setOption(QFileDialog::ReadOnly, true);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  activateWindow();  // see mnuInputClick
+  if (!chosen) return;
   core_->LoadRom(dialog.selectedFiles().front().toStdString());
 }
 
@@ -188,6 +190,7 @@ void TfrmNES::MRUClick(int index) {
 void TfrmNES::mnuRomClick() {
   TfrmROMProperty dialog(RomInfoTextOf(core_->Cartridge()), this);
   dialog.exec();
+  activateWindow();  // see mnuInputClick
 }
 
 void TfrmNES::mnuAboutClick() {
@@ -195,6 +198,7 @@ void TfrmNES::mnuAboutClick() {
   const QString settingsPath = qtStore != nullptr ? FromUtf8(qtStore->Location()) : QString();
   TfrmAbout about(QString(ZARVEX_README_PATH), settingsPath, this);
   about.exec();
+  activateWindow();  // see mnuInputClick
 }
 
 // The dialog has stored the keys, switches and modes on OK; the controllers take the keys at

@@ -119,11 +119,15 @@ std::vector<TKeyCase> KeyCases() {
     cases.push_back({"Shift+" + letter, Qt::Key_A + i, kShift, 65 + i});
   }
   for (int i = 0; i < 10; ++i) {
-    cases.push_back({"digit " + std::to_string(i), Qt::Key_0 + i, kNone, 48 + i});
-    cases.push_back({"keypad " + std::to_string(i), Qt::Key_0 + i, kKeypad, 96 + i});
+    // Names appended: GCC 12 at -O3 warns falsely about "literal" + std::string.
+    cases.push_back(
+        {std::string("digit ").append(std::to_string(i)), Qt::Key_0 + i, kNone, 48 + i});
+    cases.push_back(
+        {std::string("keypad ").append(std::to_string(i)), Qt::Key_0 + i, kKeypad, 96 + i});
   }
   for (int i = 0; i < 12; ++i) {
-    cases.push_back({"F" + std::to_string(i + 1), Qt::Key_F1 + i, kNone, 112 + i});
+    cases.push_back(
+        {std::string("F").append(std::to_string(i + 1)), Qt::Key_F1 + i, kNone, 112 + i});
   }
   return cases;
 }

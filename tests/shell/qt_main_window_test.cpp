@@ -235,6 +235,8 @@ TEST_F(MainWindowTest, KeysReachTheCartridgeAndF3FreesIt) {
   auto frame = [&] { return static_cast<int>(machine.WorkRam[kPadNmis]); };
   int pressedAt = 0;
   int releasedAt = 0;
+  std::vector<std::uint8_t>
+      history;  // controller 1 as the program saw it, kept before F3 clears it
   TRunScript script(*window, {{[&] { return frame() >= 3; },
                                [&] {
                                  pressedAt = frame();
@@ -246,14 +248,19 @@ TEST_F(MainWindowTest, KeysReachTheCartridgeAndF3FreesIt) {
                                  send(QEvent::KeyRelease, Qt::Key_Right);
                                }},
                               {[&] { return frame() >= releasedAt + 3; },
-                               [&] { send(QEvent::KeyPress, Qt::Key_F3); }}});
+                               [&] {
+                                 history.assign(machine.WorkRam + kPad1History,
+                                                machine.WorkRam + kPad1History + frame());
+                                 send(QEvent::KeyPress, Qt::Key_F3);
+                               }}});
   window->LoadRomPath(test::TestRom("pad_ports"));
   ASSERT_TRUE(script.Finished());
   EXPECT_FALSE(window->Core().CartridgeStarted()) << "F3 frees the cartridge";
   EXPECT_EQ(TerminalLines(*window).last(), "Cartridge discharged.");
   // The frame of a press or release may have polled either side of it: only those are left out.
-  for (int f = 0; f < frame(); ++f) {
-    const std::uint8_t pad = machine.WorkRam[kPad1History + f];
+  ASSERT_GE(static_cast<int>(history.size()), releasedAt + 3);
+  for (int f = 0; f < static_cast<int>(history.size()); ++f) {
+    const std::uint8_t pad = history[static_cast<std::size_t>(f)];
     if (f < pressedAt || f > releasedAt) {
       EXPECT_EQ(pad, 0) << "frame " << f;
     } else if (f > pressedAt && f < releasedAt) {
