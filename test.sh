@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Zarvex with AddressSanitizer and UndefinedBehaviorSanitizer and
 # warnings as errors, runs every test, and checks that the default (Release) build with its tests
-# builds too.
+# builds too. Then the portable core is cross-built for Windows and its tests run under Wine,
+# when the cross compiler and Wine are installed.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -18,3 +19,8 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 ctest --test-dir build/test --output-on-failure --timeout 300 -j "$jobs" "$@"
+
+status=0
+scripts/windows-core-check.sh || status=$?
+# 77: the cross compiler or Wine is not installed; the check has said so in one line.
+[ "$status" -eq 0 ] || [ "$status" -eq 77 ] || exit "$status"

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Zarvex builds and runs with, only those that are missing.
+# Installs the Debian packages Zarvex builds and runs with, only those that are missing. The
+# Windows core check's cross compiler and Wine (g++-mingw-w64-x86-64, wine64) are left to the
+# developer: scripts/windows-core-check.sh skips without them.
 set -euo pipefail
 
 packages=(
@@ -7,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libsdl2-dev libfluidsynth-dev librtmidi-dev timgm6mb-soundfont
   xvfb xauth xdotool x11-apps
+  desktop-file-utils appstream librsvg2-bin
 )
 
 missing=()

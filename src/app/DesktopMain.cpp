@@ -1,33 +1,46 @@
 // zarvex: the desktop program, the main window over the application core.
 #include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "app/UserSaves.h"
 #include "base/Clock.h"
+#include "base/FileError.h"
 #include "shell/MainWindow.h"
 #include "shell/QtSettingsStore.h"
 
 namespace {
 
-constexpr const char* kUsage = R"(Usage: zarvex [ROM]
+constexpr const char* kUsage = R"(Usage: zarvex [--user-saves] [ROM]
 
 Opens the Zarvex window; with ROM, an iNES cartridge image, it starts that cartridge at once, as
 File > Load ROM would. Keys: Esc quits, F2 loads a cartridge, F3 frees it, F12 switches full
-screen. Settings are kept in the per-user settings file Tolvane/Plonder.conf.
+screen. Settings are kept in the per-user settings file Tolvane/Plonder.conf. Battery files
+(NAME.sav) are kept in the current directory.
 
 Options:
-  --help     print this text
-  --version  print the version
+  --user-saves  keep battery files in the per-user saves folder $XDG_DATA_HOME/Zarvex
+                (~/.local/share/Zarvex by default), created when missing, instead of the
+                current directory; the desktop menu starts zarvex this way
+  --help        print this text
+  --version     print the version
 )";
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string rom;
+  bool userSaves = false;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
+    if (argument == "--user-saves") {
+      userSaves = true;
+      continue;
+    }
     if (argument == "--help" || argument == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
@@ -45,6 +58,18 @@ int main(int argc, char** argv) {
 
   QApplication application(argc, argv);
   QApplication::setApplicationName("Zarvex");
+  if (userSaves) {
+    try {
+      // The ROM keeps naming the same file from the saves folder.
+      if (!rom.empty()) rom = std::filesystem::absolute(rom).string();
+      zarvex::EnterUserSavesFolder(zarvex::UserSavesFolder());
+    } catch (const zarvex::TFileError& error) {
+      const std::string message = std::string("Cannot use the saves folder ") + error.what();
+      std::fprintf(stderr, "zarvex: %s\n", message.c_str());
+      QMessageBox::critical(nullptr, "Zarvex", QString::fromStdString(message));
+      return 1;
+    }
+  }
   zarvex::TSteadyClock clock;
   zarvex::TfrmNES window(std::make_unique<zarvex::TQtSettingsStore>(), clock);
   window.showMaximized();

@@ -13,7 +13,11 @@ std::uint32_t TSteadyClock::Milliseconds() const {
 }
 
 void TSteadyClock::SleepUntil(TimePoint deadline) {
-  std::this_thread::sleep_until(deadline);
+  // A sleep can end a little early where the system sleeps in whole milliseconds (Windows), so
+  // sleep again for what is left until the deadline has passed.
+  for (TimePoint now = Now(); now < deadline; now = Now()) {
+    std::this_thread::sleep_for(deadline - now);
+  }
 }
 
 }  // namespace zarvex

@@ -20,6 +20,7 @@
 #include "cartridge/RomPropertyForm.h"
 #include "shell/AboutDialog.h"
 #include "shell/QtKeyCodes.h"
+#include "shell/ReadmePath.h"
 #include "shell/SdlJoystick.h"
 #include "shell/SettingForm.h"
 #include "shell/ZarvexIcon.h"
@@ -196,7 +197,7 @@ void TfrmNES::mnuRomClick() {
 void TfrmNES::mnuAboutClick() {
   const auto* qtStore = dynamic_cast<const TQtSettingsStore*>(store_.get());
   const QString settingsPath = qtStore != nullptr ? FromUtf8(qtStore->Location()) : QString();
-  TfrmAbout about(QString(ZARVEX_README_PATH), settingsPath, this);
+  TfrmAbout about(ReadmePath(), settingsPath, this);
   about.exec();
   activateWindow();  // see mnuInputClick
 }

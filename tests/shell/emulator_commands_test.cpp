@@ -356,7 +356,8 @@ TEST_P(RecentFilesTest, ListTheLoadedImagesNewestFirst) {
   WriteNotAnImage();
   for (const char* name :
        {"a.nes", "b.nes", "c.nes", "d.nes", "e.nes", "f.nes", "Game.nes", "GAME.NES"}) {
-    std::filesystem::copy_file(Boot(), name);
+    // Where file names ignore letter case (Windows), the last two are one file.
+    if (!std::filesystem::exists(name)) std::filesystem::copy_file(Boot(), name);
   }
   core.emulator.Settings.RecentFiles = c.before;
 

@@ -1,0 +1,72 @@
+#!/bin/bash
+# `cmake --install` of the build into a temporary prefix puts every file in its place, and the
+# installed programs run from there: zarvex-run --help, and the installed demo cartridge for 60
+# frames, which writes its battery file to the current directory.
+#   installed_tree_test.sh BUILD_DIR
+set -u
+build=$1
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
+mkdir -p "$HOME" "$work/run"
+
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+  fail "cmake --install: $(cat "$work/install.log")"
+
+for file in bin/zarvex bin/zarvex-run share/applications/zarvex.desktop \
+  share/metainfo/local.zarvex.Zarvex.metainfo.xml share/icons/hicolor/scalable/apps/zarvex.svg \
+  share/icons/hicolor/48x48/apps/zarvex.png share/icons/hicolor/256x256/apps/zarvex.png \
+  share/zarvex/zarvex-demo.nes share/doc/zarvex/README.md share/doc/zarvex/copyright; do
+  [[ -s $prefix/$file ]] || fail "nothing installed at $file"
+done
+for program in zarvex zarvex-run; do
+  [[ -x $prefix/bin/$program ]] || fail "bin/$program is not executable"
+  ls "$prefix"/share/man/man6/$program.6* >/dev/null 2>&1 || fail "no manual page $program.6"
+done
+
+# Each PNG is as large as the folder it is in says (width and height from its IHDR chunk).
+for size in 48 256; do
+  png=$prefix/share/icons/hicolor/${size}x${size}/apps/zarvex.png
+  read -r width height < <(od -An -tu1 -j16 -N8 "$png" |
+    awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4, $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }')
+  [[ $width -eq $size && $height -eq $size ]] || fail "$size px icon is ${width} x ${height}"
+done
+
+# The manual pages format without a warning.
+if command -v groff >/dev/null; then
+  for page in "$prefix"/share/man/man6/*; do
+    warnings=$( (if [[ $page == *.gz ]]; then zcat "$page"; else cat "$page"; fi) |
+      LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z 2>&1)
+    [[ -z $warnings ]] || fail "groff warns about $(basename "$page"): $warnings"
+  done
+fi
+
+# The desktop entry starts the installed program, and the whole tree fits the AppStream rules.
+exec_line=$(grep -m1 '^Exec=' "$prefix/share/applications/zarvex.desktop")
+[[ -x $prefix/bin/$(echo "${exec_line#Exec=}" | cut -d' ' -f1) ]] || fail "$exec_line names no installed program"
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate-tree --no-net "$prefix" || fail "appstreamcli validate-tree"
+fi
+
+cd "$work/run" || fail "no run folder"
+"$prefix/bin/zarvex-run" --help >"$work/help.txt" 2>&1 || fail "zarvex-run --help: $(cat "$work/help.txt")"
+head -n 1 "$work/help.txt" | grep -q '^Usage: zarvex-run ROM' || fail "zarvex-run --help printed: $(cat "$work/help.txt")"
+"$prefix/bin/zarvex" --help >"$work/help.txt" 2>&1 || fail "zarvex --help: $(cat "$work/help.txt")"
+grep -q -- '--user-saves' "$work/help.txt" || fail "zarvex --help has no --user-saves"
+
+"$prefix/bin/zarvex-run" "$prefix/share/zarvex/zarvex-demo.nes" --frames 60 >"$work/run.txt" 2>&1
+status=$?
+[[ $status -eq 0 ]] || fail "the installed demo run exited $status: $(cat "$work/run.txt")"
+grep -qxF 'Loading Cartridge : "zarvex-demo.nes".' "$work/run.txt" ||
+  fail "the run's log has no loading line: $(cat "$work/run.txt")"
+[[ -f zarvex-demo.sav ]] || fail "no battery file zarvex-demo.sav in the current folder"
+size=$(stat -c %s zarvex-demo.sav)
+[[ $size -eq 8192 ]] || fail "battery file has $size bytes, expected 8192"
+echo "PASS"
