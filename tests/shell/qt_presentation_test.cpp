@@ -91,25 +91,36 @@ class TDialogs {
 };
 
 // Steps run on the window's pump while the core is inside its run loop, each once its condition
-// holds, as a user's clicks would arrive.
+// holds, as a user's keys would arrive.
 class TRunScript {
  public:
-  TRunScript(TfrmNES& window, std::function<void()> act) : window_(window), act_(std::move(act)) {
+  struct TStep {
+    std::function<bool()> Ready;
+    std::function<void()> Act;
+  };
+  TRunScript(TfrmNES& window, std::vector<TStep> steps)
+      : window_(window), steps_(std::move(steps)) {
     QObject::connect(&timer_, &QTimer::timeout, [this] {
-      if (!window_.Core().InsideRunLoop() || done_) return;
-      done_ = true;
-      timer_.stop();
-      act_();
+      if (!window_.Core().InsideRunLoop() || Finished()) return;
+      if (steps_[next_].Ready()) {
+        steps_[next_++].Act();
+        waited_ = 0;
+      } else if (++waited_ > 2000) {
+        ADD_FAILURE() << "step " << next_ << " never became ready";
+        next_ = steps_.size();
+        window_.Core().FreeRom();  // ends the run instead of hanging the test
+      }
     });
     timer_.start(0);
   }
-  bool Finished() const { return done_; }
+  bool Finished() const { return next_ == steps_.size(); }
 
  private:
   TfrmNES& window_;
-  std::function<void()> act_;
+  std::vector<TStep> steps_;
+  std::size_t next_ = 0;
+  int waited_ = 0;
   QTimer timer_;
-  bool done_ = false;
 };
 
 class PresentationTest : public ::testing::Test {
@@ -285,6 +296,39 @@ TEST_F(PresentationTest, F12SwitchesFullScreenInBothViews) {
   EXPECT_EQ(window->geometry(), doubled);
   EXPECT_TRUE(window->Surface().CanDraw());
   EXPECT_EQ(window->Surface().SurfaceSize(), QSize(512, 480));
+}
+
+// F12 during a run switches at once and the frames go on in full screen; Load ROM there frees the
+// cartridge before its dialog, which then opens over the console view.
+TEST_F(PresentationTest, F12WhileRunningAndLoadRomInFullScreen) {
+  auto window = MakeWindow();
+  int flipsAtF12 = 0;
+  TChrome chromeInRun{};
+  bool startedAtDialog = true;
+  TChrome chromeAtDialog{};
+  dialogs.AnswerFileDialog = [&](QFileDialog& dialog) {
+    startedAtDialog = window->Core().CartridgeStarted();
+    chromeAtDialog = ChromeOf(*window);
+    dialog.reject();
+  };
+  TRunScript script(*window, {{[] { return true; },
+                               [&] {
+                                 PressKey(*window, kKeyF12);
+                                 flipsAtF12 = window->Surface().Flips();
+                               }},
+                              {[&] { return window->Surface().Flips() >= flipsAtF12 + 2; },
+                               [&] {
+                                 chromeInRun = ChromeOf(*window);
+                                 PressKey(*window, Qt::Key_F2);
+                               }}});
+  window->LoadRomPath(test::TestRom("boot"));
+  ASSERT_TRUE(script.Finished());
+  EXPECT_EQ(chromeInRun, kFullScreen);
+  EXPECT_EQ(dialogs.FileDialogs, 1);
+  EXPECT_FALSE(startedAtDialog);
+  EXPECT_EQ(chromeAtDialog, kWindowed);
+  EXPECT_FALSE(window->Core().CartridgeStarted());
+  EXPECT_TRUE(ShowsTerminal(*window));
 }
 
 // A mode is taken when given and kept when the text is empty; 640 x 480 x 8 until one is given.
@@ -514,6 +558,85 @@ TEST_F(PresentationTest, PresentedFrameIsTheFrameBufferThroughThePaletteScaled) 
     }
     EXPECT_EQ(wrong, 0);
     window->SetConsoleView();
+  }
+}
+
+std::uint32_t Le32(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 |
+         std::uint32_t(b[at + 3]) << 24;
+}
+
+// A shot taken after a start before its first frame is drawn shows colour 63 on rows 0-238, as
+// the intro left them, and the old row 239; all 240 rows and all 256 columns are saved. The log
+// names the file without its folder; the dialog adds the suffix.
+TEST_F(PresentationTest, ScreenShotSavesTheWholeFrameBufferAndLogsItsName) {
+  auto window = MakeWindow();
+  TFrameBuffer& frame = window->Core().GetMachine().FrameBuffer;
+  frame = PatternFrame();
+  const TFrameBuffer old = frame;
+  QString title;
+  QStringList filters;
+  QString suffix;
+  bool saves = false;
+  dialogs.AnswerFileDialog = [&](QFileDialog& dialog) {
+    title = dialog.windowTitle();
+    filters = dialog.nameFilters();
+    suffix = dialog.defaultSuffix();
+    saves = dialog.acceptMode() == QFileDialog::AcceptSave;
+    dialog.setDirectory(QString::fromStdString(dir.Path().string()));
+    dialog.selectFile("shot");
+    static_cast<QDialog&>(dialog).accept();  // as the Save button
+  };
+  // The emulation view as a start sets it up, before the run draws its first frame.
+  window->SetEmulationView();
+  window->mnuSavesnapshot->setEnabled(true);
+  window->mnuSavesnapshot->trigger();
+
+  EXPECT_EQ(dialogs.FileDialogs, 1);
+  EXPECT_EQ(title, "Save Screen Shot as ...");
+  EXPECT_EQ(filters, QStringList{"Bitmap (*.bmp)"});
+  EXPECT_EQ(suffix, "bmp");
+  EXPECT_TRUE(saves);
+  const QStringList lines = window->Terminal().toPlainText().split('\n');
+  EXPECT_TRUE(lines.contains("Snapshot saved as \"shot.bmp\".")) << lines.join('|').toStdString();
+
+  const std::vector<std::uint8_t> file = test::ReadBytes((dir.Path() / "shot.bmp").string());
+  ASSERT_EQ(file.size(), 62518u);
+  const std::uint32_t pixels = Le32(file, 10);
+  for (int y = 0; y < FrameHeight; ++y) {
+    const std::size_t row = pixels + std::size_t(FrameHeight - 1 - y) * FrameWidth;
+    for (int x = 0; x < FrameWidth; ++x) {
+      ASSERT_EQ(file[row + x], y < 239 ? HiddenBackgroundColour : old.At(x, y)) << x << "," << y;
+    }
+  }
+}
+
+// A cancelled dialog saves nothing; a file that cannot be written shows its error and adds no
+// log line.
+TEST_F(PresentationTest, ScreenShotThatCannotBeWrittenShowsTheErrorAndLogsNothing) {
+  auto window = MakeWindow();
+  test::WriteBytes("file.txt", {'t'});
+  window->mnuSavesnapshot->setEnabled(true);  // as after a first start
+  window->mnuSavesnapshot->trigger();
+  EXPECT_EQ(dialogs.FileDialogs, 1);
+  EXPECT_TRUE(dialogs.Texts.isEmpty());
+
+  for (const fs::path& path :
+       {dir.Path() / "missing" / "shot.bmp", dir.Path() / "file.txt" / "shot.bmp"}) {
+    SCOPED_TRACE(path.string());
+    dialogs.AnswerFileDialog = [&](QFileDialog& dialog) {
+      dialog.selectFile(QString::fromStdString(path.string()));
+      static_cast<QDialog&>(dialog).accept();  // as the Save button
+    };
+    const QString log = window->Terminal().toPlainText();
+    window->mnuSavesnapshot->setEnabled(true);
+    window->mnuSavesnapshot->trigger();
+    ASSERT_EQ(dialogs.Texts.size(), 1);
+    EXPECT_TRUE(dialogs.Texts[0].contains(QString::fromStdString(path.string())))
+        << dialogs.Texts[0].toStdString();
+    dialogs.Texts.clear();
+    EXPECT_EQ(window->Terminal().toPlainText(), log);
+    EXPECT_FALSE(fs::exists(path));
   }
 }
 
