@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -194,10 +195,12 @@ void TFramePresentation::ShowChrome(bool shown) {
   } else {
     surface_.setCursor(Qt::BlankCursor);
   }
-  if (window_.windowFlags().testFlag(Qt::FramelessWindowHint) == !shown) return;
-  const bool visible = window_.isVisible();
-  window_.setWindowFlag(Qt::FramelessWindowHint, !shown);
-  if (visible) window_.show();  // a change of the window's flags hides it
+  // The border changes on the shown window: setting the widget's flags would hide the window and
+  // take the keyboard from it.
+  Qt::WindowFlags flags = window_.windowFlags();
+  flags.setFlag(Qt::FramelessWindowHint, !shown);
+  window_.overrideWindowFlags(flags);
+  if (QWindow* handle = window_.windowHandle()) handle->setFlags(flags);
 }
 
 }  // namespace zarvex
