@@ -4,8 +4,20 @@
 
 namespace zarvex {
 
+namespace {
+
+// Appended piece by piece: GCC 12 at -O3 warns falsely about operator+ on a literal here.
+std::string NotAnInteger(std::string_view text) {
+  std::string message = "'";
+  message += text;
+  message += "' is not a valid integer value";
+  return message;
+}
+
+}  // namespace
+
 TConversionError::TConversionError(std::string_view text)
-    : std::runtime_error("'" + std::string(text) + "' is not a valid integer value") {}
+    : std::runtime_error(NotAnInteger(text)) {}
 
 std::int32_t DecimalInteger(std::string_view text) {
   const bool hasSign = !text.empty() && (text.front() == '+' || text.front() == '-');
