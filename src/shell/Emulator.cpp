@@ -97,7 +97,14 @@ void TEmulator::StartCartridge(const std::string& path) {
   cartridge_.ResetMachine();
   machine_.Log("6502 engine started.");
   machine_.Sound.OpenMidiOutput();
-  host_.Views->SetEmulationView();
+  // A view that cannot be set up (a malformed full-screen mode) ends the start before the run
+  // loop: nothing has run, so the cartridge stays started, paused, for the user to run or free.
+  try {
+    host_.Views->SetEmulationView();
+  } catch (...) {
+    host_.Errors->ReportError(std::current_exception());
+    return;
+  }
   Run();
 }
 

@@ -6,7 +6,9 @@
 //
 // Every command is one error boundary: whatever it or a frame of its run loop throws, the run
 // loop is left, a started cartridge is freed (its battery RAM written) and only then is the error
-// handed to the owner's IErrorReport. No command lets an exception out.
+// handed to the owner's IErrorReport. No command lets an exception out. Only an emulation view that
+// cannot be set up at a start is not followed by a free: reported, it leaves the new cartridge
+// started but not running.
 #pragma once
 
 #include <exception>

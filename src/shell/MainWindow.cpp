@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -25,8 +26,9 @@
 #include "shell/SettingForm.h"
 #include "shell/ZarvexIcon.h"
 #include "sound/MidiOutputs.h"
+#include "video/BmpFile.h"
+#include "video/DXDraw.h"
 #include "video/DisplayModes.h"
-#include "video/PictureView.h"
 
 namespace zarvex {
 
@@ -55,9 +57,9 @@ TfrmNES::TfrmNES(std::unique_ptr<ISettingsStore> store, IClock& clock, QWidget* 
   terminal_->setLineWrapMode(QPlainTextEdit::NoWrap);
   terminal_->setFocusPolicy(Qt::ClickFocus);  // readable and scrollable, but no Tab stop
   terminal_->setStyleSheet("QPlainTextEdit { background: black; color: #c0c0c0; }");
-  picture_ = new TPictureView(views_);
+  surface_ = new TDXDraw(views_);
   views_->addWidget(terminal_);
-  views_->addWidget(picture_);
+  views_->addWidget(surface_);
   setCentralWidget(views_);
   statusBar()->setSizeGripEnabled(true);
 
@@ -72,6 +74,9 @@ TfrmNES::TfrmNES(std::unique_ptr<ISettingsStore> store, IClock& clock, QWidget* 
   host.Joysticks[0] = joysticks_[0].get();
   host.Joysticks[1] = joysticks_[1].get();
   core_ = std::make_unique<TEmulator>(host);
+  presentation_ =
+      std::make_unique<TFramePresentation>(*this, *views_, *terminal_, *surface_, core_->Settings,
+                                           core_->GetMachine().FrameBuffer, clock);
 
   // The creation steps: settings, controllers, then the MIDI output the settings name.
   settingsReadable_ = LoadSettings(*store_, core_->Settings, log_);
@@ -80,6 +85,8 @@ TfrmNES::TfrmNES(std::unique_ptr<ISettingsStore> store, IClock& clock, QWidget* 
   core_->GetMachine().Sound.Midi = midi_.get();
 
   BuildMenus();
+  // The last creation step: the colours the surface shows frames in.
+  surface_->SetColourTable(QtColourTable());
   qApp->installEventFilter(this);
   if (const char* path = std::getenv("ZARVEX_FRAME_TIMES")) frameTimes_ = std::fopen(path, "w");
   FlushLog();
@@ -96,7 +103,8 @@ void TfrmNES::BuildMenus() {
   mnuLoadROM =
       mnuFile->addAction("Load ROM ...", [this] { Handle([this] { mnuLoadROMClick(); }); });
   mnuFile->addSeparator();
-  mnuSavesnapshot = mnuFile->addAction("Screen Shot");
+  mnuSavesnapshot =
+      mnuFile->addAction("Screen Shot", [this] { Handle([this] { mnuSavesnapshotClick(); }); });
   mnuRom = mnuFile->addAction("ROM Info", [this] { Handle([this] { mnuRomClick(); }); });
   MRUSeparator = mnuFile->addSeparator();
   for (int i = 0; i < RecentFileCount; ++i) {
@@ -170,6 +178,8 @@ void TfrmNES::mnuCPUClick() {
 }
 
 void TfrmNES::mnuLoadROMClick() {
+  // Full screen returns to the console view for the dialog, freeing the cartridge.
+  if (surface_->FullScreen()) core_->FreeRom();
   QFileDialog dialog(this, "Load ROM ...");
   dialog.setNameFilters({"Roms (Nes) (*.nes *.NES *.Nes)", "All files (*)"});
   dialog.setFileMode(QFileDialog::ExistingFile);
@@ -216,12 +226,24 @@ void TfrmNES::mnuInputClick() {
   core_->Settings.ViewFrequency = dialog.ckViewFreq->isChecked();
 }
 
+// The frame buffer as it is, all 240 rows, also while a cartridge runs.
+void TfrmNES::mnuSavesnapshotClick() {
+  QFileDialog dialog(this, "Save Screen Shot as ...");
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilter("Bitmap (*.bmp)");
+  dialog.setDefaultSuffix("bmp");
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const QString path = dialog.selectedFiles().front();
+  SaveFrameBufferBmp(core_->GetMachine().FrameBuffer, path.toStdString());
+  AppendLine("Snapshot saved as \"" + QFileInfo(path).fileName().toStdString() + "\".");
+}
+
 bool TfrmNES::HandleHotkey(int virtualKey) {
   switch (virtualKey) {
     case kKeyEscape: close(); return true;
     case kKeyF2: Handle([this] { mnuLoadROMClick(); }); return true;
     case kKeyF3: Handle([this] { core_->FreeRom(); }); return true;
-    case kKeyF12: return true;  // the full-screen switch comes with the presentation
+    case kKeyF12: Handle([this] { presentation_->ToggleFullScreen(); }); return true;
     default: return false;
   }
 }
@@ -277,19 +299,19 @@ void TfrmNES::SaveSettingsAtExit() {
 }
 
 void TfrmNES::PresentFrame(const TFrameBuffer& frame) {
-  picture_->ShowFrame(frame);
+  presentation_->PresentFrame(frame);
 }
 
 // The views change as a cartridge starts and is freed, and so do the commands: the menu items
 // follow at once, also while a run is going on.
 void TfrmNES::SetEmulationView() {
-  views_->setCurrentWidget(picture_);
+  presentation_->SetEmulationView();
   mnuFileClick();
   mnuCPUClick();
 }
 
 void TfrmNES::SetConsoleView() {
-  views_->setCurrentWidget(terminal_);
+  presentation_->SetConsoleView();
   mnuFileClick();
   mnuCPUClick();
 }

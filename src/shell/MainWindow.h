@@ -13,6 +13,7 @@
 #include "base/Clock.h"
 #include "shell/Emulator.h"
 #include "shell/FramePacer.h"
+#include "shell/FramePresentation.h"
 #include "shell/LogCollapser.h"
 #include "shell/QtSettingsStore.h"
 
@@ -23,7 +24,7 @@ class QStackedWidget;
 
 namespace zarvex {
 
-class TPictureView;
+class TDXDraw;
 class IJoystickReader;
 
 class TfrmNES final : public QMainWindow,
@@ -44,7 +45,8 @@ class TfrmNES final : public QMainWindow,
   // Load ROM with a path given on the command line, as the open dialog would give it.
   void LoadRomPath(const std::string& path);
   const QPlainTextEdit& Terminal() const { return *terminal_; }
-  const TPictureView& Picture() const { return *picture_; }
+  TDXDraw& Surface() { return *surface_; }
+  TFramePresentation& Presentation() { return *presentation_; }
 
   // The host services of the core.
   void AppendLine(std::string_view line) override { log_.AppendLine(line); }
@@ -92,6 +94,7 @@ class TfrmNES final : public QMainWindow,
   void mnuRomClick();
   void mnuAboutClick();
   void mnuInputClick();
+  void mnuSavesnapshotClick();
   bool HandleHotkey(int virtualKey);
   // whole: also the lines held back by a flood count, as when a command ends.
   void FlushLog(bool whole = true);
@@ -112,7 +115,8 @@ class TfrmNES final : public QMainWindow,
   std::unique_ptr<TEmulator> core_;
   QStackedWidget* views_ = nullptr;
   QPlainTextEdit* terminal_ = nullptr;
-  TPictureView* picture_ = nullptr;
+  TDXDraw* surface_ = nullptr;
+  std::unique_ptr<TFramePresentation> presentation_;
   bool closeWhenIdle_ = false;
   std::FILE* frameTimes_ = nullptr;  // for bench/desktop.sh: each frame's pump time, in seconds
 };

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QList>
+#include <QSaveFile>
 #include <QString>
 #include <cstring>
 
@@ -26,8 +27,16 @@ void SaveFrameBufferBmp(const TFrameBuffer& frame, const std::string& path) {
     std::memcpy(image.scanLine(y), frame.Row(y), FrameWidth);
   }
 
-  QImageWriter writer(QString::fromStdString(path), "bmp");
-  if (!writer.write(image)) throw TFileError(path, writer.errorString().toStdString());
+  // The picture goes to a temporary file that replaces the old one only once it is complete, so
+  // a failing write never leaves half a picture in place of an earlier one.
+  QSaveFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::WriteOnly)) throw TFileError(path, file.errorString().toStdString());
+  QImageWriter writer(&file, "bmp");
+  if (!writer.write(image)) {
+    file.cancelWriting();
+    throw TFileError(path, writer.errorString().toStdString());
+  }
+  if (!file.commit()) throw TFileError(path, file.errorString().toStdString());
 }
 
 }  // namespace zarvex

@@ -6,7 +6,7 @@ namespace zarvex {
 class IDisplayViews {
  public:
   virtual ~IDisplayViews() = default;
-  virtual void SetEmulationView() = 0;  // may throw to end a cartridge start
+  virtual void SetEmulationView() = 0;  // may throw: the start then stops before its run
   virtual void SetConsoleView() = 0;
 };
 

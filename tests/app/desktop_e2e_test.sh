@@ -62,7 +62,7 @@ wid=$(timeout 20 xdotool search --sync --name "Zarvex v.0.01b" | head -n 1)
 # There is no window manager: the focus is set directly, and keys then go through XTest, as a
 # keyboard's would (events sent to one window are ignored by Qt).
 xdotool windowfocus --sync "$wid" || fail "cannot focus the window"
-sleep 1
+sleep 2  # past the intro
 
 capture() {
   xwd -id "$wid" -silent >"$1" || fail "cannot capture the window"

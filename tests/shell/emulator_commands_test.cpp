@@ -43,6 +43,20 @@ class TCallbackPump final : public IMessagePump {
   int Frames = 0;
 };
 
+// The window's two views, counted; setting up the emulation view fails while Fail is set, as a
+// malformed full-screen mode makes it fail.
+class TCountingViews final : public IDisplayViews {
+ public:
+  void SetEmulationView() override {
+    ++EmulationViews;
+    if (Fail) throw std::runtime_error("'' is not a valid integer value");
+  }
+  void SetConsoleView() override { ++ConsoleViews; }
+  bool Fail = false;
+  int EmulationViews = 0;
+  int ConsoleViews = 0;
+};
+
 struct TCore;
 
 // What the core looked like at each reported error.
@@ -86,6 +100,7 @@ struct TCore {
     host.Log = &core.log;
     host.Pump = &core.pump;
     host.Errors = &core.errors;
+    host.Views = &core.views;
     return host;
   }
   std::size_t Count(const std::string& line) const {
@@ -96,6 +111,7 @@ struct TCore {
   test::TLogRecorder log;
   TReportedErrors errors{*this};
   TCallbackPump pump;
+  TCountingViews views;
   TEmulator emulator{Links(*this)};
 };
 
@@ -254,6 +270,33 @@ TEST(EmulatorCommands, FailedLoadFreesThePreviousCartridgeFirst) {
 }
 
 // F3, Pause/Run and Reset have nothing to act on: no log line, no run, no change of state.
+// A start whose emulation view cannot be set up reports that and stops before its run. Nothing
+// has run, so the cartridge is not freed: it stays started and paused, and Run and Free ROM then
+// act on it as on any paused cartridge.
+TEST(EmulatorCommands, ViewThatCannotBeSetUpStopsTheStartBeforeItsRun) {
+  TCore core;
+  core.views.Fail = true;
+  core.emulator.LoadRom(Pads());
+
+  ASSERT_EQ(core.errors.Reports.size(), 1u);
+  EXPECT_EQ(core.errors.Reports[0].Message, "'' is not a valid integer value");
+  EXPECT_TRUE(core.errors.Reports[0].CartridgeStarted);
+  EXPECT_EQ(core.pump.Frames, 0) << "the run loop was not entered";
+  EXPECT_EQ(core.log.Lines.back(), "6502 engine started.");
+  EXPECT_EQ(core.views.ConsoleViews, 0);
+  EXPECT_FALSE(std::filesystem::exists("runner_pads.sav")) << "not freed, so no battery written";
+  EXPECT_EQ(Enabled(core.emulator.CommandStates()), kAll);
+
+  core.PauseAfter(2);
+  core.emulator.PauseOrRun();
+  EXPECT_EQ(core.pump.Frames, 2);
+  EXPECT_EQ(core.views.EmulationViews, 1) << "Run does not set the view up again";
+  core.emulator.FreeRom();
+  EXPECT_EQ(core.views.ConsoleViews, 1);
+  EXPECT_TRUE(std::filesystem::exists("runner_pads.sav"));
+  EXPECT_EQ(core.errors.Reports.size(), 1u);
+}
+
 TEST(EmulatorCommands, WithoutACartridgeFreePauseAndResetDoNothing) {
   const std::pair<const char*, void (*)(TCore&)> situations[] = {
       {"programStart", [](TCore&) {}},

@@ -1,0 +1,206 @@
+#include "shell/FramePresentation.h"
+
+#include <QColor>
+#include <QLayout>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QWindow>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "video/DXDraw.h"
+#include "video/ScreenMode.h"
+
+namespace zarvex {
+
+namespace {
+
+constexpr int kDoubleWidth = 2 * FrameWidth;
+constexpr int kDoubleHeight = 2 * FrameHeight;
+// The presented picture: columns 0-254 and rows 0-238 of the frame buffer.
+const QRect kPresentedArea(0, 0, FrameWidth - 1, FrameHeight - 1);
+constexpr int kIntroLastStep = 130;
+constexpr int kRateFontSize = 8;
+
+}  // namespace
+
+int IntroOpacity(int step) {
+  return static_cast<int>(std::trunc(std::cos(2 * std::numbers::pi * step / 256) * 126 + 127));
+}
+
+QImage IntroPicture() {
+  QImage picture(42, 36, QImage::Format_Mono);
+  picture.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+  picture.fill(0);
+  return picture;
+}
+
+TFramePresentation::TFramePresentation(QMainWindow& window, QStackedWidget& views,
+                                       QWidget& terminal, TDXDraw& surface,
+                                       const TSettings& settings, TFrameBuffer& frame,
+                                       IClock& clock)
+    : window_(window),
+      views_(views),
+      terminal_(terminal),
+      surface_(surface),
+      settings_(settings),
+      frame_(frame),
+      clock_(clock),
+      introPicture_(WithTransparentColour(IntroPicture(), qRgb(0, 0, 0))) {}
+
+void TFramePresentation::PresentFrame(const TFrameBuffer& frame) {
+  if (!surface_.CanDraw()) return;
+  {
+    TDXDraw::TCanvas canvas(surface_);
+    canvas.CopyRect(frame, kPresentedArea, QRect(0, 0, viewWidth_, viewHeight_));
+    ++framesSinceTick_;
+    if (settings_.ViewFrequency) {
+      const std::uint32_t now = clock_.Milliseconds();
+      // No rate without an earlier measurement or a tick since it: the last one stays shown.
+      if (lastTick_ != 0 && lastTick_ != now) {
+        const std::int64_t frames1000 = std::int64_t{framesSinceTick_} * 1000;
+        const double rate = static_cast<double>(frames1000) / (now - lastTick_);
+        char text[32];
+        std::snprintf(text, sizeof text, "%2.2f FPS", rate);
+        rateText_ = QString::fromLatin1(text);
+      }
+      lastTick_ = now;
+      framesSinceTick_ = 0;
+      if (!rateText_.isEmpty()) {
+        canvas.TextOut(QPoint(0, 0), rateText_, QColor(255, 255, 255), kRateFontSize);
+      }
+    }
+  }
+  surface_.Flip();
+}
+
+// Each step waits for one display refresh, counted from the intro's start on the clock.
+void TFramePresentation::ShowIntro() {
+  const QScreen* monitor = window_.screen();
+  const double refreshRate =
+      monitor != nullptr && monitor->refreshRate() > 0 ? monitor->refreshRate() : 60.0;
+  const std::chrono::duration<double> refresh(1.0 / refreshRate);
+  const IClock::TimePoint start = clock_.Now();
+  int shown = 0;
+  for (int step = 0; step <= kIntroLastStep; step += 2) {
+    if (!surface_.CanDraw()) continue;
+    const QSize size = surface_.BackSurface().size();
+    surface_.Fill(0);
+    surface_.DrawRotated(introPicture_, QPoint(size.width() / 2, size.height() / 2), step,
+                         IntroOpacity(step));
+    surface_.Flip();
+    ++shown;
+    clock_.SleepUntil(start +
+                      std::chrono::duration_cast<IClock::TimePoint::duration>(refresh * shown));
+  }
+  std::fill_n(frame_.Row(0), FrameWidth * (FrameHeight - 1), HiddenBackgroundColour);
+}
+
+void TFramePresentation::SetEmulationView() {
+  viewWidth_ = FrameWidth;
+  viewHeight_ = FrameHeight;
+  RememberPlacement();
+  switch (settings_.WindowMode) {
+    case WindowModeDouble:
+      viewWidth_ = kDoubleWidth;
+      viewHeight_ = kDoubleHeight;
+      GrowClientArea();
+      break;
+    case WindowModeFull:
+      ShowChrome(false);
+      TakeScreenMode();
+      surface_.SetFullScreen(true);
+      break;
+    default: break;
+  }
+  surface_.SetSurfaceSize(viewWidth_, viewHeight_);
+  views_.setCurrentWidget(&surface_);
+  surface_.Initialise();
+  ShowIntro();
+}
+
+void TFramePresentation::SetConsoleView() {
+  surface_.Finalise();
+  views_.setCurrentWidget(&terminal_);
+  ShowChrome(true);
+  surface_.SetFullScreen(false);
+  RestorePlacement();
+}
+
+// The view's size and the surface size stay: full screen shows the picture at the size the
+// window showed it.
+void TFramePresentation::ToggleFullScreen() {
+  surface_.Finalise();
+  if (surface_.FullScreen()) {
+    RestorePlacement();
+    ShowChrome(true);
+    surface_.SetFullScreen(false);
+  } else {
+    RememberPlacement();
+    ShowChrome(false);
+    TakeScreenMode();
+    surface_.SetFullScreen(true);
+  }
+  surface_.Initialise();
+}
+
+// An empty ScreenMode keeps the mode set last.
+void TFramePresentation::TakeScreenMode() {
+  if (!settings_.ScreenMode.empty()) surface_.SetDisplayMode(ParseScreenMode(settings_.ScreenMode));
+}
+
+// The client area is the window below its menu bar, status bar included; the picture needs
+// 512 x 480 above the status bar.
+void TFramePresentation::GrowClientArea() {
+  if (QLayout* layout = window_.layout()) layout->activate();
+  const int menuHeight = window_.menuBar()->isVisible() ? window_.menuBar()->height() : 0;
+  const int statusHeight = window_.statusBar()->height();
+  int clientWidth = window_.width();
+  int clientHeight = window_.height() - menuHeight;
+  if (clientWidth >= kDoubleWidth && clientHeight - statusHeight >= kDoubleHeight) return;
+  clientWidth = std::max(clientWidth, kDoubleWidth);
+  if (clientHeight - statusHeight < kDoubleHeight) clientHeight = statusHeight + kDoubleHeight;
+  window_.resize(clientWidth, clientHeight + menuHeight);
+}
+
+// Full screen is no placement of its own: what is kept is the normal geometry and whether the
+// window was maximised, so that a restore always leaves full screen.
+void TFramePresentation::RememberPlacement() {
+  const bool normal = (window_.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) == 0;
+  placement_ =
+      TPlacement{normal ? window_.geometry() : window_.normalGeometry(), window_.isMaximized()};
+}
+
+void TFramePresentation::RestorePlacement() {
+  if (!placement_) return;
+  const Qt::WindowStates normal =
+      window_.windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen);
+  // Normal first, so that the geometry is the normal one.
+  window_.setWindowState(normal);
+  window_.setGeometry(placement_->Normal);
+  if (placement_->Maximised) window_.setWindowState(normal | Qt::WindowMaximized);
+}
+
+void TFramePresentation::ShowChrome(bool shown) {
+  window_.menuBar()->setVisible(shown);
+  window_.statusBar()->setVisible(shown);
+  if (shown) {
+    surface_.unsetCursor();
+  } else {
+    surface_.setCursor(Qt::BlankCursor);
+  }
+  // The border changes on the shown window: setting the widget's flags would hide the window and
+  // take the keyboard from it.
+  Qt::WindowFlags flags = window_.windowFlags();
+  flags.setFlag(Qt::FramelessWindowHint, !shown);
+  window_.overrideWindowFlags(flags);
+  if (QWindow* handle = window_.windowHandle()) handle->setFlags(flags);
+}
+
+}  // namespace zarvex
