@@ -1,5 +1,7 @@
 #include "video/BmpFile.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QImageWriter>
 #include <QList>
@@ -7,6 +9,7 @@
 #include <cstring>
 
 #include "base/FileError.h"
+#include "base/FileIo.h"
 #include "video/SystemPalette.h"
 
 namespace zarvex {
@@ -26,8 +29,15 @@ void SaveFrameBufferBmp(const TFrameBuffer& frame, const std::string& path) {
     std::memcpy(image.scanLine(y), frame.Row(y), FrameWidth);
   }
 
-  QImageWriter writer(QString::fromStdString(path), "bmp");
+  // Encoded in memory and written by our own file operation: Qt's file errors lose the system's
+  // reason ("Unknown error" for a full disk).
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "bmp");
   if (!writer.write(image)) throw TFileError(path, writer.errorString().toStdString());
+  WriteWholeFile(path, reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                 static_cast<std::size_t>(bytes.size()));
 }
 
 }  // namespace zarvex

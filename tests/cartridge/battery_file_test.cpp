@@ -2,16 +2,27 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <string>
 
 #include "base/FileIo.h"
 #include "cartridge/Cartridge.h"
 #include "machine/Machine.h"
 #include "shell/Emulator.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 #include "support/TestHosts.h"
 
 namespace zarvex {
 namespace {
+
+std::set<std::string> FilesIn(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
 
 TEST(BatteryFileName, TakesTheNameUpToItsFirstDot) {
   const std::pair<const char*, const char*> cases[] = {
@@ -76,11 +87,14 @@ TEST_F(BatteryFileTest, FailingWriteKeepsThePreviousFileAndStopsTheFree) {
   test::WriteBytes("Game.sav", previous);
   session.LoadCartridge(image);
   machine.BusWrite(0x6000, 0x01);
-  // The new contents are written beside the file first; make that impossible.
-  std::filesystem::create_directory("Game.sav.new");
-  EXPECT_THROW(session.FreeRom(), TFileError);
+  {
+    const test::TFileSizeLimit diskFull(4096);
+    EXPECT_THROW(session.FreeRom(), TFileError);
+  }
 
   EXPECT_EQ(test::ReadBytes("Game.sav"), previous);
+  EXPECT_EQ(FilesIn("."), (std::set<std::string>{"Game.sav", "roms.d"}))
+      << "the half-written new file is removed";
   EXPECT_FALSE(session.CartridgeStarted());
   EXPECT_FALSE(session.EmulationRunning());
   EXPECT_EQ(machine.BatteryRam[0], 0x01) << "memories stay when the save fails";
