@@ -43,6 +43,16 @@ class TfrmNES final : public QMainWindow,
   void SaveSettingsAtExit();
   // Load ROM with a path given on the command line, as the open dialog would give it.
   void LoadRomPath(const std::string& path);
+
+  // Endings from outside, when nobody may be there to close a message box: their errors go to
+  // standard error. A stop signal frees the cartridge (its battery file written) and leaves the
+  // event loops, a dialog's too, with the exit status.
+  void ShutDown(int exitStatus);
+  // The session is ending (logout): the battery file and the settings are written now, and the
+  // cartridge runs on until the session closes the window or ends the program.
+  void SaveForSessionEnd();
+  // The application leaves its event loop: a cartridge still started is freed.
+  void FreeBeforeQuit();
   const QPlainTextEdit& Terminal() const { return *terminal_; }
   const TPictureView& Picture() const { return *picture_; }
 
@@ -114,6 +124,7 @@ class TfrmNES final : public QMainWindow,
   QPlainTextEdit* terminal_ = nullptr;
   TPictureView* picture_ = nullptr;
   bool closeWhenIdle_ = false;
+  bool errorsToStandardError_ = false;
   std::FILE* frameTimes_ = nullptr;  // for bench/desktop.sh: each frame's pump time, in seconds
 };
 
