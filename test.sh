@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Zarvex with AddressSanitizer and UndefinedBehaviorSanitizer and
 # warnings as errors, runs every test, and checks that the default (Release) build with its tests
-# builds too.
+# builds too. Then, where clang with libFuzzer is there, runs each fuzz target for 20 seconds.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -18,3 +18,17 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 ctest --test-dir build/test --output-on-failure --timeout 300 -j "$jobs" "$@"
+
+probe=$(mktemp -d)
+echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }' \
+  >"$probe/probe.cpp"
+if clang++ -fsanitize=fuzzer "$probe/probe.cpp" -o "$probe/probe" 2>/dev/null; then
+  rm -rf "$probe"
+  scripts/configure.sh build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+    -DCMAKE_CXX_COMPILER=clang++ -DZARVEX_FUZZ=ON -DZARVEX_BUILD_TESTS=OFF -DZARVEX_BUILD_BENCH=OFF
+  cmake --build build/fuzz --target zarvex_fuzzers
+  FUZZ_BUILD_DIR=build/fuzz tests/fuzz/run-fuzzers.sh 20
+else
+  rm -rf "$probe"
+  echo "clang++ with libFuzzer not found: the fuzz targets are not run"
+fi

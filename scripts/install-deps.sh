@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libsdl2-dev libfluidsynth-dev librtmidi-dev timgm6mb-soundfont
   xvfb xauth xdotool x11-apps
+  clang libclang-rt-14-dev
 )
 
 missing=()
