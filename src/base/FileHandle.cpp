@@ -45,8 +45,13 @@ TKind KindOf(unsigned short mode) {
 }  // namespace
 
 int OpenForReading(const std::string& path, std::error_code& error) {
-  // A folder cannot be opened here at all, and there are no FIFOs in the file system: the kind
-  // is checked on the descriptor as on POSIX.
+  // A folder cannot be opened here at all ("access denied"): it is named as what it is. There are
+  // no FIFOs in the file system; other kinds are checked on the descriptor as on POSIX.
+  std::error_code ignored;
+  if (std::filesystem::is_directory(Wide(path), ignored)) {
+    error = std::make_error_code(std::errc::is_a_directory);
+    return -1;
+  }
   const int fd = _wopen(Wide(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
   if (fd < 0) error = LastError();
   return fd;

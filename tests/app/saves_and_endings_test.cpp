@@ -203,6 +203,7 @@ TEST_P(WindowStopTest, FreesTheCartridgeWritesTheSettingsThenExitsWithTheSignals
       },
       60s))
       << window.Err();
+  // The window writes nothing to its output in a run, so for it the pipe case is the signal.
   window.Signal(c.signal != 0 ? c.signal : SIGPIPE);
   EXPECT_EQ(window.Wait(60s), c.exitStatus) << window.Err();
   EXPECT_EQ(test::ReadBytes(kBattery), CountedOnce(Filled(0x30)));
