@@ -2,7 +2,8 @@
 # Installs what is missing, builds Zarvex with AddressSanitizer and UndefinedBehaviorSanitizer and
 # warnings as errors, runs every test, and checks that the default (Release) build with its tests
 # builds too. Then the portable core is cross-built for Windows and its tests run under Wine,
-# when the cross compiler and Wine are installed.
+# when the cross compiler and Wine are installed, and, where clang with libFuzzer is there, each
+# fuzz target runs for 20 seconds.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -24,3 +25,17 @@ status=0
 scripts/windows-core-check.sh || status=$?
 # 77: the cross compiler or Wine is not installed; the check has said so in one line.
 [ "$status" -eq 0 ] || [ "$status" -eq 77 ] || exit "$status"
+
+probe=$(mktemp -d)
+echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }' \
+  >"$probe/probe.cpp"
+if clang++ -fsanitize=fuzzer "$probe/probe.cpp" -o "$probe/probe" 2>/dev/null; then
+  rm -rf "$probe"
+  scripts/configure.sh build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+    -DCMAKE_CXX_COMPILER=clang++ -DZARVEX_FUZZ=ON -DZARVEX_BUILD_TESTS=OFF -DZARVEX_BUILD_BENCH=OFF
+  cmake --build build/fuzz --target zarvex_fuzzers
+  FUZZ_BUILD_DIR=build/fuzz tests/fuzz/run-fuzzers.sh 20
+else
+  rm -rf "$probe"
+  echo "clang++ with libFuzzer not found: the fuzz targets are not run"
+fi

@@ -1,6 +1,8 @@
 // zarvex: the desktop program, the main window over the application core.
 #include <QApplication>
 #include <QMessageBox>
+#include <QSessionManager>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include "app/UserSaves.h"
 #include "base/Clock.h"
 #include "base/FileError.h"
+#include "base/StopSignals.h"
 #include "shell/MainWindow.h"
 #include "shell/QtSettingsStore.h"
 
@@ -33,6 +36,7 @@ Options:
 }  // namespace
 
 int main(int argc, char** argv) {
+  zarvex::InstallStopSignals();
   std::string rom;
   bool userSaves = false;
   for (int i = 1; i < argc; ++i) {
@@ -73,6 +77,32 @@ int main(int argc, char** argv) {
   zarvex::TSteadyClock clock;
   zarvex::TfrmNES window(std::make_unique<zarvex::TQtSettingsStore>(), clock);
   window.showMaximized();
+
+  // A stop signal reaches the event loop through the handlers' pipe (polled where there is none),
+  // also while a cartridge runs: the run loop hands the events on at every frame.
+  const auto stop = [&window] {
+    if (const int signal = zarvex::StopSignal()) window.ShutDown(zarvex::StopStatus(signal));
+  };
+  std::unique_ptr<QSocketNotifier> stopNotifier;
+  QTimer stopPoll;
+  if (const int fd = zarvex::StopSignalDescriptor(); fd >= 0) {
+    stopNotifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(stopNotifier.get(), &QSocketNotifier::activated, &window,
+                     [&stopNotifier, stop] {
+                       stopNotifier->setEnabled(false);
+                       stop();
+                     });
+  } else {
+    QObject::connect(&stopPoll, &QTimer::timeout, &window, stop);
+    stopPoll.start(100);
+  }
+  // Logging out: the session manager asks for the data first and may end the program after.
+  QObject::connect(
+      &application, &QGuiApplication::commitDataRequest, &window,
+      [&window](QSessionManager&) { window.SaveForSessionEnd(); }, Qt::DirectConnection);
+  QObject::connect(&application, &QCoreApplication::aboutToQuit, &window,
+                   [&window] { window.FreeBeforeQuit(); });
+
   if (!rom.empty()) {
     QTimer::singleShot(0, &window, [&window, rom] { window.LoadRomPath(rom); });
   }

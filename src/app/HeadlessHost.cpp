@@ -16,8 +16,11 @@ void THeadlessHost::FlushLog() {
   log_.Flush();
 }
 
+// The frame's lines are handed on at once, so a reader at the other end of a pipe sees them as
+// they come and a reader that has gone is noticed within a frame.
 void THeadlessHost::ProcessMessages() {
   log_.Flush();
+  std::fflush(stdout);
   ++frames_;
   if (OnFrame) OnFrame(frames_);
   if (frames_ >= frameLimit_ && OnFrameLimit) OnFrameLimit();

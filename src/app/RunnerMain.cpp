@@ -10,6 +10,7 @@
 #include "app/HeadlessHost.h"
 #include "app/RunnerOptions.h"
 #include "base/FileError.h"
+#include "base/StopSignals.h"
 #include "shell/Emulator.h"
 #include "shell/InputScript.h"
 #include "shell/ScriptedControllers.h"
@@ -88,18 +89,21 @@ int Run(const TRunnerOptions& options) {
   links.Midi = &midi;
 
   TEmulator emulator(links);
+  // A stop signal ends the run at the next frame, as the frame limit does.
   host.OnFrame = [&](int frames) {
     if (pads) pads->SetFrame(frames);
     if (wav) wav->AdvanceFrames(1);
+    if (StopSignal() != 0 && emulator.EmulationRunning()) emulator.PauseOrRun();
   };
   host.OnFrameLimit = [&] {
     if (emulator.EmulationRunning()) emulator.PauseOrRun();
   };
+  if (StopSignal() != 0) return StopStatus(StopSignal());
 
   // A failed command has already freed its cartridge, so the battery file is written before the
   // error ends the run.
   const auto start = std::chrono::steady_clock::now();
-  emulator.LoadCartridge(options.RomPath);
+  emulator.LoadCartridge(options.RomPath, options.Frames > 0);
   host.FlushLog();
   if (!host.Errors().empty()) return FailedCommands(host.Errors());
   if (!emulator.CartridgeStarted()) return kExitNotRunnable;
@@ -109,8 +113,13 @@ int Run(const TRunnerOptions& options) {
   // leaves the frame buffer as it is.
   emulator.FreeRom();
   host.FlushLog();
-  if (!host.Errors().empty()) return FailedCommands(host.Errors());
+  if (!host.Errors().empty()) {
+    const int status = FailedCommands(host.Errors());
+    return StopSignal() != 0 ? StopStatus(StopSignal()) : status;
+  }
   if (wav) wav->Finish();
+  // Stopped from outside: the battery file and the sound so far are kept, nothing more is made.
+  if (StopSignal() != 0) return StopStatus(StopSignal());
   if (!options.ScreenshotPath.empty()) {
     SaveFrameBufferBmp(emulator.GetMachine().FrameBuffer, options.ScreenshotPath);
   }
@@ -118,7 +127,9 @@ int Run(const TRunnerOptions& options) {
     const double seconds = elapsed.count() > 0 ? elapsed.count() : 1e-9;
     std::printf("%.1f emulated frames per second\n", host.FramesRun() / seconds);
   }
-  return 0;
+  // The last output may meet a closed pipe only now.
+  std::fflush(stdout);
+  return StopSignal() != 0 ? StopStatus(StopSignal()) : 0;
 }
 
 }  // namespace
@@ -126,20 +137,21 @@ int Run(const TRunnerOptions& options) {
 
 int main(int argc, char** argv) {
   using namespace zarvex;
+  InstallStopSignals();
   std::string error;
   const TRunnerOptions options =
       ParseRunnerOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!error.empty()) {
+    PrintError(error + " (see zarvex-run --help)");
+    return kExitUsage;
+  }
   if (options.Help) {
     std::fputs(RunnerUsage(), stdout);
     return 0;
   }
-  if (options.ListMidiPorts && error.empty()) {
+  if (options.ListMidiPorts) {
     for (const std::string& name : ListMidiPortNames()) std::printf("%s\n", name.c_str());
     return 0;
-  }
-  if (!error.empty()) {
-    PrintError(error + " (see zarvex-run --help)");
-    return kExitUsage;
   }
   try {
     return Run(options);

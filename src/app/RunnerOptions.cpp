@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "base/Text.h"
+
 namespace zarvex {
 
 const char* RunnerUsage() {
@@ -10,7 +12,8 @@ const char* RunnerUsage() {
 Runs an iNES cartridge image without a window, printing the log console to standard output.
 
 Options:
-  --frames N            run N emulated frames (default 600), then free the cartridge
+  --frames N            run N emulated frames (default 600), then free the cartridge; with 0
+                        the cartridge is started and freed without running a frame
   --screenshot FILE     write the last frame as an 8-bit BMP file
   --input SCRIPT        press controller buttons as the script says (see below)
   --bench               print emulated frames per second on the last line
@@ -25,10 +28,13 @@ Input scripts (--input SCRIPT): one line per change, FRAME CONTROLLER BUTTON... 
 FRAME CONTROLLER -. From emulated frame FRAME (counted from 0) on, controller 1 or 2 holds
 exactly the buttons named (UP DOWN LEFT RIGHT A B START SELECT, separated by blanks), or nothing
 for "-". Lines come in frame order; "#" starts a comment. Example lines: "120 1 START",
-"130 1 -", "200 2 A RIGHT".
+"130 1 -", "200 2 A RIGHT". A script is a regular file of at most 16 MiB, with lines of at most
+4096 characters.
 
 Exit status: 0 after the run, 1 when a file cannot be read or written, 2 when the image is not an
-iNES image or its mapper is not supported, 64 for a malformed command line or input script.
+iNES image or its mapper is not supported, 64 for a malformed command line or input script,
+128+N when signal N ended the run (SIGTERM, SIGINT, SIGHUP, or SIGPIPE for a closed output
+pipe): the cartridge is freed first, so its battery file is written.
 )";
 }
 
@@ -47,8 +53,9 @@ TRunnerOptions ParseRunnerOptions(const std::vector<std::string>& arguments, std
   error.clear();
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
+    // An empty value is refused like a missing one: it would silently turn the option off.
     auto value = [&](std::string& into) {
-      if (i + 1 >= arguments.size()) {
+      if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
         error = argument + " needs a value";
         return false;
       }
@@ -61,7 +68,7 @@ TRunnerOptions ParseRunnerOptions(const std::vector<std::string>& arguments, std
     } else if (argument == "--frames") {
       if (!value(text)) return options;
       if (!ParseCount(text, options.Frames)) {
-        error = "--frames needs a whole number, not \"" + text + "\"";
+        error = "--frames needs a whole number, not " + QuotedExcerpt(text);
         return options;
       }
     } else if (argument == "--screenshot") {
@@ -81,12 +88,15 @@ TRunnerOptions ParseRunnerOptions(const std::vector<std::string>& arguments, std
     } else if (argument == "--list-midi-ports") {
       options.ListMidiPorts = true;
     } else if (argument.starts_with("-") && argument.size() > 1) {
-      error = "unknown option " + argument;
+      error = "unknown option " + QuotedExcerpt(argument);
+      return options;
+    } else if (argument.empty()) {
+      error = "the ROM path is empty";
       return options;
     } else if (options.RomPath.empty()) {
       options.RomPath = argument;
     } else {
-      error = "only one ROM can be run, not also \"" + argument + "\"";
+      error = "only one ROM can be run, not also " + QuotedExcerpt(argument, 200);
       return options;
     }
   }

@@ -21,7 +21,9 @@ struct TRunnerOptions {
   bool Help = false;
 };
 
-// Parses the arguments after the program name; on a malformed command line, sets error.
+// Parses the arguments after the program name; on a malformed command line, sets error. An
+// error counts before --help wherever the two stand, so "--bogus --help" and "--help --bogus"
+// both fail alike.
 TRunnerOptions ParseRunnerOptions(const std::vector<std::string>& arguments, std::string& error);
 
 const char* RunnerUsage();

@@ -1,6 +1,7 @@
 // Small text helpers shared by the log lines and error messages of every layer.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,27 @@ inline std::string Quoted(std::string_view text) {
   quoted += '"';
   quoted += text;
   quoted += '"';
+  return quoted;
+}
+
+// For a word taken from a file or a command line: at most the first `longest` bytes, in double
+// quotes, each byte outside printable ASCII as \xNN, "..." after the quotes when cut. A message
+// stays short however long the word, and no control byte reaches a terminal.
+inline std::string QuotedExcerpt(std::string_view text, std::size_t longest = 24) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string quoted = "\"";
+  for (std::size_t i = 0; i < text.size() && i < longest; ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x20 && byte < 0x7F) {
+      quoted += static_cast<char>(byte);
+    } else {
+      quoted += "\\x";
+      quoted += kHex[byte >> 4];
+      quoted += kHex[byte & 0xF];
+    }
+  }
+  quoted += '"';
+  if (text.size() > longest) quoted += "...";
   return quoted;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "base/FileIo.h"
@@ -17,9 +18,9 @@ namespace {
 constexpr std::size_t kPrgPageSize = 16384;
 constexpr std::size_t kChrPageSize = 8192;
 
+// Only the platform's own separators divide the path: on Linux a "\\" or ":" is part of a name.
 std::string FileNamePart(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\:");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  return std::filesystem::path(path).filename().string();
 }
 
 std::string Formatted(const char* format, int value) {
@@ -40,6 +41,7 @@ bool TCartridge::ReadNesImage(const std::string& path) {
   TBankTable& banks = machine_.Board.Banks;
   machine_.Log("");
   c.RomFileName = FileNamePart(path);
+  imagePath_ = path;
   machine_.Log("Loading Cartridge : " + Quoted(c.RomFileName) + ".");
 
   TInputFile file(path);
@@ -85,12 +87,16 @@ bool TCartridge::InitCartridgeMemory() {
   if (Info.HasBattery()) {
     m.Board.Banks.CpuPages[3] = TPage{m.BatteryRam, 0, 0x1FFF};
     m.Log("A backed memory has been found.");
+    batteryFile_.clear();
     const std::string name = BatteryFileName();
-    if (FileExists(name)) {
-      m.Log("Loading backed memory file " + Quoted(name) + ".");
-      TInputFile file(name);
-      file.ReadUpTo(m.BatteryRam, sizeof m.BatteryRam);
-      file.Close();
+    if (BatteryFileUsable(name)) {
+      batteryFile_ = name;
+      if (FileExists(name)) {
+        m.Log("Loading backed memory file " + Quoted(name) + ".");
+        TInputFile file(name);
+        file.ReadUpTo(m.BatteryRam, sizeof m.BatteryRam);
+        file.Close();
+      }
     }
   }
   m.Board.Banks.CpuPages[0] = TPage{m.WorkRam, 0, 0x7FF};
@@ -110,13 +116,29 @@ void TCartridge::ResetMachine() {
   CpuReset(m.Cpu, m);
 }
 
+bool TCartridge::BatteryFileUsable(const std::string& name) {
+  if (!SameFile(name, imagePath_)) return true;
+  machine_.Log("The backed memory file " + Quoted(name) +
+               " is the cartridge image itself: running without it.");
+  return false;
+}
+
+void TCartridge::SaveBatteryFile() {
+  Machine& m = machine_;
+  if (!Info.HasBattery() || batteryFile_.empty()) return;
+  // Checked again: the image may have been moved into the battery file's place since the start.
+  if (!BatteryFileUsable(batteryFile_)) {
+    batteryFile_.clear();
+    return;
+  }
+  m.Log("Saving backed memory file " + Quoted(batteryFile_) + ".");
+  ReplaceFile(batteryFile_, m.BatteryRam, sizeof m.BatteryRam);
+}
+
 void TCartridge::FreeCartridge() {
   Machine& m = machine_;
-  if (Info.HasBattery()) {
-    const std::string name = BatteryFileName();
-    m.Log("Saving backed memory file " + Quoted(name) + ".");
-    ReplaceFile(name, m.BatteryRam, sizeof m.BatteryRam);
-  }
+  SaveBatteryFile();
+  batteryFile_.clear();
   m.ClearMemories();
   m.Board.Banks.EmptyAllPages();
   m.Board.Banks.PrgImage = {};

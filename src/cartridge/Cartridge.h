@@ -24,11 +24,20 @@ class TCartridge {
   // Saves the battery RAM, clears the memories and releases the images. Throws TFileError when
   // the battery file cannot be written, before anything is cleared.
   void FreeCartridge();
+  // Writes the battery RAM to the battery file as the free does, and changes nothing else. Does
+  // nothing for a cartridge without one. Throws TFileError.
+  void SaveBatteryFile();
   // RomFileName up to and including its first dot, then "sav".
   std::string BatteryFileName() const;
 
  private:
+  // False, with one log line, when the battery file would be the image itself: such a cartridge
+  // runs without a battery file rather than have its image overwritten.
+  bool BatteryFileUsable(const std::string& name);
+
   Machine& machine_;
+  std::string imagePath_;
+  std::string batteryFile_;  // the file in use; empty without a battery or when refused
 };
 
 }  // namespace zarvex

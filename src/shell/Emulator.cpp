@@ -84,7 +84,7 @@ void TEmulator::Run() {
   CpuRun(machine_.Cpu, machine_);
 }
 
-void TEmulator::StartCartridge(const std::string& path) {
+void TEmulator::StartCartridge(const std::string& path, bool run) {
   if (cartridgeStarted_) {
     cartridgeStarted_ = false;
     machine_.EmulationRunning = false;
@@ -105,7 +105,7 @@ void TEmulator::StartCartridge(const std::string& path) {
     host_.Errors->ReportError(std::current_exception());
     return;
   }
-  Run();
+  if (run) Run();
 }
 
 // The free steps in their order; the caller has already marked the cartridge as not started and
@@ -120,7 +120,7 @@ void TEmulator::FreeSequence() {
 void TEmulator::LoadRom(const std::string& path) {
   Command([&] {
     InsertRecentFile(Settings.RecentFiles, path);
-    StartCartridge(path);
+    StartCartridge(path, true);
   });
 }
 
@@ -128,11 +128,11 @@ void TEmulator::OpenRecentFile(int index) {
   if (index < 0 || index >= RecentFileCount) return;
   const std::string path = Settings.RecentFiles[static_cast<std::size_t>(index)];
   if (path.empty()) return;
-  Command([&] { StartCartridge(path); });
+  Command([&] { StartCartridge(path, true); });
 }
 
-void TEmulator::LoadCartridge(const std::string& path) {
-  Command([&] { StartCartridge(path); });
+void TEmulator::LoadCartridge(const std::string& path, bool run) {
+  Command([&] { StartCartridge(path, run); });
 }
 
 void TEmulator::PauseOrRun() {
@@ -162,6 +162,16 @@ void TEmulator::FreeRom() {
     machine_.EmulationRunning = false;
     FreeSequence();
   });
+}
+
+// Not a command boundary of its own: a save that fails here must not take the cartridge down.
+void TEmulator::SaveBattery() {
+  if (!cartridgeStarted_) return;
+  try {
+    cartridge_.SaveBatteryFile();
+  } catch (...) {
+    host_.Errors->ReportError(std::current_exception());
+  }
 }
 
 TCommandStates TEmulator::CommandStates() const {

@@ -81,12 +81,16 @@ class TEmulator {
   void LoadRom(const std::string& path);
   // The recent file at index 0-4; the list is not reordered. An empty entry does nothing.
   void OpenRecentFile(int index);
-  // The start sequence alone, as the runner uses it.
-  void LoadCartridge(const std::string& path);
+  // The start sequence alone, as the runner uses it. With run false the cartridge is started
+  // paused, as after Pause: no frame runs.
+  void LoadCartridge(const std::string& path, bool run = true);
   void PauseOrRun();
   void Reset();
   // Does nothing while no cartridge is started (also for F3 and closing the window).
   void FreeRom();
+  // Writes a started cartridge's battery file now, as when the session ends, and leaves the
+  // cartridge running. A failed write is reported and changes nothing else.
+  void SaveBattery();
 
   // --- State -----------------------------------------------------------------------------------
   bool CartridgeStarted() const { return cartridgeStarted_; }
@@ -101,7 +105,7 @@ class TEmulator {
   template <typename Body>
   void Command(Body&& body);
   void Recover(std::exception_ptr error);
-  void StartCartridge(const std::string& path);
+  void StartCartridge(const std::string& path, bool run);
   void FreeSequence();
   void Run();
 

@@ -46,7 +46,8 @@ bool ParseFrame(std::string_view text, std::int32_t& frame) {
 }  // namespace
 
 TInputScriptError::TInputScriptError(const std::string& source, int line, const std::string& reason)
-    : std::runtime_error(source + " line " + std::to_string(line) + ": " + reason),
+    : std::runtime_error(source + (line > 0 ? " line " + std::to_string(line) : std::string()) +
+                         ": " + reason),
       line_(line),
       reason_(reason) {}
 
@@ -63,24 +64,28 @@ TInputScript TInputScript::Parse(std::string_view text, const std::string& sourc
     const std::size_t lineEnd = std::min(text.find('\n'), text.size());
     std::string_view line = text.substr(0, lineEnd);
     text.remove_prefix(std::min(lineEnd + 1, text.size()));
+    auto fail = [&](const std::string& reason) {
+      throw TInputScriptError(source, lineNumber, reason);
+    };
+    if (line.size() > LongestLine) {
+      fail("the line is longer than " + std::to_string(LongestLine) + " characters");
+    }
     line = line.substr(0, std::min(line.find('#'), line.size()));
     const std::vector<std::string_view> fields =
         SplitFields(line.substr(0, line.ends_with('\r') ? line.size() - 1 : line.size()));
     if (fields.empty()) continue;
 
-    auto fail = [&](const std::string& reason) {
-      throw TInputScriptError(source, lineNumber, reason);
-    };
     if (fields.size() < 3) {
       fail("expected a frame, a controller and the buttons held, as in \"120 1 START\"");
     }
     std::int32_t frame = 0;
     if (!ParseFrame(fields[0], frame)) {
       fail("the frame must be a whole number from 0 to " +
-           std::to_string(std::numeric_limits<std::int32_t>::max()) + ", not " + Quoted(fields[0]));
+           std::to_string(std::numeric_limits<std::int32_t>::max()) + ", not " +
+           QuotedExcerpt(fields[0]));
     }
     if (fields[1] != "1" && fields[1] != "2") {
-      fail("the controller must be 1 or 2, not " + Quoted(fields[1]));
+      fail("the controller must be 1 or 2, not " + QuotedExcerpt(fields[1]));
     }
     const int controller = fields[1] == "1" ? 0 : 1;
 
@@ -92,7 +97,7 @@ TInputScript TInputScript::Parse(std::string_view text, const std::string& sourc
       for (std::size_t i = 2; i < fields.size(); ++i) {
         const int key = PadKeyNamed(fields[i]);
         if (key < 0) {
-          fail("unknown button " + Quoted(fields[i]) +
+          fail("unknown button " + QuotedExcerpt(fields[i]) +
                "; the buttons are UP DOWN LEFT RIGHT A B START SELECT, or - for none");
         }
         padKeys = static_cast<std::uint8_t>(padKeys | 1 << key);
@@ -117,13 +122,21 @@ TInputScript TInputScript::Parse(std::string_view text, const std::string& sourc
 }
 
 TInputScript TInputScript::Load(const std::string& path) {
-  std::string text;
   TInputFile file(path);
-  std::uint8_t chunk[4096];
-  while (const std::size_t got = file.ReadUpTo(chunk, sizeof chunk)) {
-    text.append(reinterpret_cast<const char*>(chunk), got);
-    if (got < sizeof chunk) break;
+  const auto tooLarge = [&] {
+    return TInputScriptError(
+        path, 0, "the input script is larger than " + std::to_string(LargestScript >> 20) + " MiB");
+  };
+  if (file.Size() > LargestScript) throw tooLarge();
+  // One byte more than allowed shows a file that grew after it was opened.
+  std::string text(static_cast<std::size_t>(file.Size()) + 1, '\0');
+  std::size_t got = file.ReadUpTo(reinterpret_cast<std::uint8_t*>(text.data()), text.size());
+  while (got == text.size() && text.size() <= LargestScript) {
+    text.resize(std::min(text.size() * 2, LargestScript + 1));
+    got += file.ReadUpTo(reinterpret_cast<std::uint8_t*>(text.data()) + got, text.size() - got);
   }
+  if (got > LargestScript) throw tooLarge();
+  text.resize(got);
   file.Close();
   return Parse(text, path);
 }

@@ -19,6 +19,7 @@
 //   200 2 SELECT
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -27,7 +28,8 @@
 
 namespace zarvex {
 
-// A malformed line. what() reads `SOURCE line N: REASON`.
+// A malformed line. what() reads `SOURCE line N: REASON`, or `SOURCE: REASON` for line 0, a
+// fault of the whole script.
 class TInputScriptError : public std::runtime_error {
  public:
   TInputScriptError(const std::string& source, int line, const std::string& reason);
@@ -41,13 +43,19 @@ class TInputScriptError : public std::runtime_error {
 
 class TInputScript {
  public:
+  // Far beyond any script written by hand or by a tool, and small enough to read whole.
+  static constexpr std::size_t LargestScript = 16u << 20;
+  static constexpr std::size_t LongestLine = 4096;
+
   // An empty script: nothing is ever held.
   TInputScript() = default;
 
-  // Throws TInputScriptError naming `source` at the first malformed line.
+  // Throws TInputScriptError naming `source` at the first malformed line, or a line longer than
+  // LongestLine. Its messages quote at most the start of a bad word.
   static TInputScript Parse(std::string_view text, const std::string& source = "input script");
-  // Reads and parses a file; throws TFileError when it cannot be read, TInputScriptError (with
-  // the path as source) when a line is malformed.
+  // Reads and parses a regular file; throws TFileError when it cannot be read or is no regular
+  // file, TInputScriptError (with the path as source) when it is larger than LargestScript or a
+  // line is malformed.
   static TInputScript Load(const std::string& path);
 
   // The buttons controller 0 or 1 holds at a frame, bit n standing for TPadKey n.

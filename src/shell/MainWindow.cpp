@@ -194,6 +194,25 @@ void TfrmNES::LoadRomPath(const std::string& path) {
   Handle([&] { core_->LoadRom(path); });
 }
 
+void TfrmNES::ShutDown(int exitStatus) {
+  errorsToStandardError_ = true;
+  Handle([this] { core_->FreeRom(); });
+  QCoreApplication::exit(exitStatus);
+}
+
+void TfrmNES::SaveForSessionEnd() {
+  const bool previous = errorsToStandardError_;
+  errorsToStandardError_ = true;
+  Handle([this] { core_->SaveBattery(); });
+  SaveSettingsAtExit();
+  errorsToStandardError_ = previous;
+}
+
+void TfrmNES::FreeBeforeQuit() {
+  errorsToStandardError_ = true;
+  Handle([this] { core_->FreeRom(); });
+}
+
 void TfrmNES::MRUClick(int index) {
   core_->OpenRecentFile(index);
 }
@@ -330,6 +349,10 @@ void TfrmNES::ProcessMessages() {
 
 void TfrmNES::ReportError(std::exception_ptr error) {
   FlushLog();
+  if (errorsToStandardError_) {
+    std::fprintf(stderr, "zarvex: %s\n", ErrorMessage(error).c_str());
+    return;
+  }
   QMessageBox::critical(this, "Zarvex", FromUtf8(ErrorMessage(error)));
 }
 

@@ -44,6 +44,16 @@ class TfrmNES final : public QMainWindow,
   void SaveSettingsAtExit();
   // Load ROM with a path given on the command line, as the open dialog would give it.
   void LoadRomPath(const std::string& path);
+
+  // Endings from outside, when nobody may be there to close a message box: their errors go to
+  // standard error. A stop signal frees the cartridge (its battery file written) and leaves the
+  // event loops, a dialog's too, with the exit status.
+  void ShutDown(int exitStatus);
+  // The session is ending (logout): the battery file and the settings are written now, and the
+  // cartridge runs on until the session closes the window or ends the program.
+  void SaveForSessionEnd();
+  // The application leaves its event loop: a cartridge still started is freed.
+  void FreeBeforeQuit();
   const QPlainTextEdit& Terminal() const { return *terminal_; }
   TDXDraw& Surface() { return *surface_; }
   TFramePresentation& Presentation() { return *presentation_; }
@@ -118,6 +128,7 @@ class TfrmNES final : public QMainWindow,
   TDXDraw* surface_ = nullptr;
   std::unique_ptr<TFramePresentation> presentation_;
   bool closeWhenIdle_ = false;
+  bool errorsToStandardError_ = false;
   std::FILE* frameTimes_ = nullptr;  // for bench/desktop.sh: each frame's pump time, in seconds
 };
 

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace zarvex {
@@ -34,20 +36,29 @@ TWavFileWriter::TWavFileWriter(const std::string& path, int sampleRate, int chan
       channels_(static_cast<std::uint32_t>(channels)) {
   file_ = std::fopen(path.c_str(), "wb");
   if (file_ == nullptr) Fail("cannot create");
-  try {
-    WriteHeader();
-  } catch (...) {
-    std::fclose(file_);
-    throw;
-  }
+  std::error_code error;
+  removable_ = std::filesystem::is_regular_file(path_, error);
+  WriteHeader();
 }
 
 TWavFileWriter::~TWavFileWriter() {
-  if (file_ != nullptr) std::fclose(file_);
+  try {
+    Finish();
+  } catch (const TFileError&) {
+  }
 }
 
 void TWavFileWriter::Fail(const char* step) {
-  throw TFileError(path_, std::string(step) + " the WAV file: " + SystemReason(errno));
+  const std::string reason = SystemReason(errno);
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+  std::string removed;
+  if (removable_) {
+    std::error_code error;
+    if (std::filesystem::remove(path_, error)) removed = "; the incomplete file was removed";
+  }
+  removable_ = false;
+  throw TFileError(path_, std::string(step) + " the WAV file: " + reason + removed);
 }
 
 // Also rewinds to the start, so it is written once up front and once more by Finish.
@@ -94,9 +105,11 @@ void TWavFileWriter::Finish() {
   if (file_ == nullptr) return;
   WriteHeader();
   errno = 0;
+  if (std::fflush(file_) != 0) Fail("cannot complete");
   std::FILE* file = file_;
   file_ = nullptr;
   if (std::fclose(file) != 0) Fail("cannot complete");
+  removable_ = false;
 }
 
 }  // namespace zarvex

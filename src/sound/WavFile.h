@@ -1,5 +1,6 @@
 // Writes a PCM WAV file: 16-bit little-endian samples, the sizes in the header filled in when
-// the file is finished.
+// the file is finished. A file whose writing fails (a full disk) is removed rather than left
+// with a header that claims more than it holds; a device such as /dev/full is only closed.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,8 @@ class TWavFileWriter {
   // Creates (or replaces) the file and writes a header with the sizes still open. Throws
   // TFileError.
   TWavFileWriter(const std::string& path, int sampleRate, int channels);
-  // Closes the file without completing the header when Finish was not called.
+  // Completes the file when Finish was not called, ignoring errors (a failed completion still
+  // removes it).
   ~TWavFileWriter();
   TWavFileWriter(const TWavFileWriter&) = delete;
   TWavFileWriter& operator=(const TWavFileWriter&) = delete;
@@ -28,11 +30,13 @@ class TWavFileWriter {
   std::uint64_t SampleFrames() const { return dataBytes_ / (2u * channels_); }
 
  private:
+  // Closes the file, removes it when it is a file this writer made, and throws the reason.
   [[noreturn]] void Fail(const char* step);
   void WriteHeader();
 
   std::string path_;
   std::FILE* file_ = nullptr;
+  bool removable_ = false;  // a regular file, created or emptied here
   std::uint32_t sampleRate_;
   std::uint32_t channels_;
   std::uint64_t dataBytes_ = 0;

@@ -1,13 +1,16 @@
 #include "video/BmpFile.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QImageWriter>
 #include <QList>
-#include <QSaveFile>
 #include <QString>
 #include <cstring>
+#include <filesystem>
 
 #include "base/FileError.h"
+#include "base/FileIo.h"
 #include "video/SystemPalette.h"
 
 namespace zarvex {
@@ -27,16 +30,24 @@ void SaveFrameBufferBmp(const TFrameBuffer& frame, const std::string& path) {
     std::memcpy(image.scanLine(y), frame.Row(y), FrameWidth);
   }
 
-  // The picture goes to a temporary file that replaces the old one only once it is complete, so
-  // a failing write never leaves half a picture in place of an earlier one.
-  QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly)) throw TFileError(path, file.errorString().toStdString());
-  QImageWriter writer(&file, "bmp");
-  if (!writer.write(image)) {
-    file.cancelWriting();
-    throw TFileError(path, writer.errorString().toStdString());
+  // Encoded in memory and written by our own file operations, which keep the system's reason
+  // (Qt's say "Unknown error" for a full disk). A file is replaced only once the new picture is
+  // complete, so a failing write never leaves half a picture in place of an earlier one; a
+  // device (a screen shot to /dev/stdout) is written straight.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "bmp");
+  if (!writer.write(image)) throw TFileError(path, writer.errorString().toStdString());
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+  const auto size = static_cast<std::size_t>(bytes.size());
+  std::error_code error;
+  const auto kind = std::filesystem::status(path, error).type();
+  if (kind == std::filesystem::file_type::not_found || kind == std::filesystem::file_type::regular) {
+    ReplaceFile(path, data, size);
+  } else {
+    WriteWholeFile(path, data, size);
   }
-  if (!file.commit()) throw TFileError(path, file.errorString().toStdString());
 }
 
 }  // namespace zarvex

@@ -18,6 +18,7 @@
 #include "machine/Machine.h"
 #include "shell/Emulator.h"
 #include "sound/SoundFontPath.h"
+#include "support/FileSizeLimit.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
 #include "support/TestHosts.h"
@@ -147,6 +148,8 @@ struct RunFailureCase {
   const char* lastLogLine = nullptr;                  // nullptr: nothing logged
   TBatteryAfter battery = TBatteryAfter::Written;
   bool needsSoundFont = false;
+  std::size_t diskFull = 0;           // when set, no file can grow beyond so many bytes in the run
+  const char* removedFile = nullptr;  // a file the run made and removed again
   friend void PrintTo(const RunFailureCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -163,7 +166,10 @@ TEST_P(RunFailureTest, KeepsTheBatteryAndEndsWithTheDocumentedStatus) {
   test::WriteBytes(kBattery, normal.Before);
   if (c.prepare) c.prepare();
 
+  std::optional<test::TFileSizeLimit> full;
+  if (c.diskFull != 0) full.emplace(c.diskFull);
   const TRunOutcome outcome = c.run();
+  full.reset();
 
   EXPECT_EQ(outcome.ExitStatus, c.exitStatus);
   ASSERT_EQ(outcome.Errors.size(), c.errors.size()) << testing::PrintToString(outcome.Errors);
@@ -186,15 +192,15 @@ TEST_P(RunFailureTest, KeepsTheBatteryAndEndsWithTheDocumentedStatus) {
     case TBatteryAfter::OldFileIntact: EXPECT_EQ(test::ReadBytes(kBattery), normal.Before); break;
     case TBatteryAfter::DirectoryStays: EXPECT_TRUE(std::filesystem::is_directory(kBattery)); break;
   }
+  if (c.removedFile != nullptr) {
+    EXPECT_FALSE(std::filesystem::exists(c.removedFile));
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+    EXPECT_NE(entry.path().extension(), ".tmp") << entry.path() << " was left behind";
+  }
 }
 
 const std::string kQuotedBattery = "\"battery_starts.sav\"";
-
-// The new contents are written beside the battery file first, so a directory of that name makes
-// the write fail before the old file is touched.
-void BlockTheBatteryWrite() {
-  std::filesystem::create_directory(std::string(kBattery) + ".new");
-}
 
 std::vector<RunFailureCase> RunFailureCases() {
   return {
@@ -204,11 +210,11 @@ std::vector<RunFailureCase> RunFailureCases() {
        .lastLogLine = "Cartridge discharged.",
        .battery = TBatteryAfter::Written},
       {.name = "frameHookThrowsAndTheBatteryWriteFails",
-       .prepare = BlockTheBatteryWrite,
        .run = FrameHookThrows,
-       .errors = {{"frame hook failed at frame 10"}, {kQuotedBattery, SystemReason(EISDIR)}},
+       .errors = {{"frame hook failed at frame 10"}, {kQuotedBattery, SystemReason(EFBIG)}},
        .lastLogLine = "Saving backed memory file \"battery_starts.sav\".",
-       .battery = TBatteryAfter::OldFileIntact},
+       .battery = TBatteryAfter::OldFileIntact,
+       .diskFull = 4096},
       {.name = "wavOntoAFullDevice",
        .run = ThroughTheRunner({"--wav", "/dev/full"}),
        .exitStatus = 1,
@@ -216,6 +222,23 @@ std::vector<RunFailureCase> RunFailureCases() {
        .lastLogLine = "Cartridge discharged.",
        .battery = TBatteryAfter::Written,
        .needsSoundFont = true},
+      // A disk that fills while the sound is recorded: the WAV file would claim more than it
+      // holds, so it goes; the battery file, written before, stays.
+      {.name = "wavCutShortByAFullDisk",
+       .run = ThroughTheRunner({"--wav", "sound.wav"}),
+       .exitStatus = 1,
+       .errors = {{"\"sound.wav\"", SystemReason(EFBIG), "removed"}},
+       .lastLogLine = "Cartridge discharged.",
+       .battery = TBatteryAfter::Written,
+       .needsSoundFont = true,
+       .diskFull = 32768,
+       .removedFile = "sound.wav"},
+      {.name = "screenshotOntoAFullDevice",
+       .run = ThroughTheRunner({"--screenshot", "/dev/full"}),
+       .exitStatus = 1,
+       .errors = {{"\"/dev/full\"", SystemReason(ENOSPC)}},
+       .lastLogLine = "Cartridge discharged.",
+       .battery = TBatteryAfter::Written},
       {.name = "screenshotIntoAMissingDirectory",
        .run = ThroughTheRunner({"--screenshot", "no/such/dir/shot.bmp"}),
        .exitStatus = 1,
@@ -223,12 +246,12 @@ std::vector<RunFailureCase> RunFailureCases() {
        .lastLogLine = "Cartridge discharged.",
        .battery = TBatteryAfter::Written},
       {.name = "batteryWriteFails",
-       .prepare = BlockTheBatteryWrite,
        .run = ThroughTheRunner({}),
        .exitStatus = 1,
-       .errors = {{kQuotedBattery, SystemReason(EISDIR)}},
+       .errors = {{kQuotedBattery, SystemReason(EFBIG)}},
        .lastLogLine = "Saving backed memory file \"battery_starts.sav\".",
-       .battery = TBatteryAfter::OldFileIntact},
+       .battery = TBatteryAfter::OldFileIntact,
+       .diskFull = 4096},
       // A directory in the battery file's place already fails its reading at the start, so
       // nothing runs and nothing is written.
       {.name = "batteryFileIsADirectory",

@@ -172,14 +172,27 @@ TEST(Runner, CommandLineErrorsAndHelp) {
   const auto help = RunZarvexRun({"--help"});
   EXPECT_EQ(help.ExitStatus, 0);
   EXPECT_NE(help.Out.find("Usage: zarvex-run ROM"), std::string::npos);
+  // An empty value would quietly turn its option off; an unknown option fails wherever --help
+  // stands.
   for (const std::vector<std::string>& arguments : {std::vector<std::string>{},
                                                     {"a.nes", "--frames", "many"},
                                                     {"a.nes", "--colour"},
                                                     {"a.nes", "b.nes"},
-                                                    {"a.nes", "--screenshot"}}) {
+                                                    {"a.nes", "--screenshot"},
+                                                    {"a.nes", "--screenshot", ""},
+                                                    {"a.nes", "--input", ""},
+                                                    {"a.nes", "--wav", ""},
+                                                    {""},
+                                                    {"--bogus", "--help"},
+                                                    {"--help", "--bogus"},
+                                                    {"a.nes", "--frames", std::string(100000, '9')},
+                                                    {"a.nes", "--" + std::string(100000, 'x')}}) {
     const auto result = RunZarvexRun(arguments);
-    EXPECT_EQ(result.ExitStatus, 64) << testing::PrintToString(arguments);
-    EXPECT_NE(result.Err.find("zarvex-run: "), std::string::npos);
+    const std::string shown = testing::PrintToString(arguments).substr(0, 80);
+    EXPECT_EQ(result.ExitStatus, 64) << shown;
+    EXPECT_TRUE(result.Err.starts_with("zarvex-run: ")) << shown;
+    EXPECT_LT(result.Err.size(), 200u) << "a long argument is quoted in part only";
+    EXPECT_EQ(result.Out, "") << shown;
   }
 }
 

@@ -1,17 +1,29 @@
 // Battery RAM kept in NAME.sav in the current directory across starts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
+#include <string>
 
 #include "base/FileIo.h"
 #include "cartridge/Cartridge.h"
 #include "machine/Machine.h"
 #include "shell/Emulator.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 #include "support/TestHosts.h"
 
 namespace zarvex {
 namespace {
+
+std::set<std::string> FilesIn(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
 
 TEST(BatteryFileName, TakesTheNameUpToItsFirstDot) {
   const std::pair<const char*, const char*> cases[] = {
@@ -76,15 +88,106 @@ TEST_F(BatteryFileTest, FailingWriteKeepsThePreviousFileAndStopsTheFree) {
   test::WriteBytes("Game.sav", previous);
   session.LoadCartridge(image);
   machine.BusWrite(0x6000, 0x01);
-  // The new contents are written beside the file first; make that impossible.
-  std::filesystem::create_directory("Game.sav.new");
-  EXPECT_THROW(session.FreeRom(), TFileError);
+  {
+    const test::TFileSizeLimit diskFull(4096);
+    EXPECT_THROW(session.FreeRom(), TFileError);
+  }
 
   EXPECT_EQ(test::ReadBytes("Game.sav"), previous);
+  EXPECT_EQ(FilesIn("."), (std::set<std::string>{"Game.sav", "roms.d"}))
+      << "the half-written new file is removed";
   EXPECT_FALSE(session.CartridgeStarted());
   EXPECT_FALSE(session.EmulationRunning());
   EXPECT_EQ(machine.BatteryRam[0], 0x01) << "memories stay when the save fails";
   EXPECT_EQ(log.Lines.back(), "Saving backed memory file \"Game.sav\".");
+}
+
+// Only the platform's separators divide a path: on Linux "\\" and ":" belong to the name, so
+// images in different folders cannot come to share a battery file through them.
+TEST_F(BatteryFileTest, TheNameIsWhatFollowsTheLastSlash) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"roms.d/dir:game.nes", "dir:game.sav"},
+      {"roms.d/a\\b.v2.nes", "a\\b.sav"},
+      {"roms.d/C:Castle.nes", "C:Castle.sav"},
+  };
+  for (const auto& [rom, battery] : cases) {
+    SCOPED_TRACE(rom);
+    test::WriteBytes(rom, test::BuildInes(1, 1, 0x02));
+    session.LoadCartridge(rom);
+    EXPECT_EQ(session.Cartridge().RomFileName, std::filesystem::path(rom).filename());
+    machine.BusWrite(0x6000, 0x5A);
+    session.FreeRom();
+    EXPECT_EQ(test::ReadBytes(battery)[0], 0x5A);
+  }
+  EXPECT_EQ(FilesIn("."),
+            (std::set<std::string>{"C:Castle.sav", "a\\b.sav", "dir:game.sav", "roms.d"}));
+}
+
+struct SameFileCase {
+  const char* name;
+  const char* image;     // the path the cartridge is loaded from
+  const char* linkedAs;  // a link to the image made under this name, or nullptr
+  const char* battery;
+  bool refused;
+};
+
+// An image whose battery file would be the image itself runs without a battery file: its bytes
+// are never read as battery RAM nor overwritten by it. The check is by identity, not by name.
+TEST_F(BatteryFileTest, AnImageIsNeverItsOwnBatteryFile) {
+  const SameFileCase cases[] = {
+      {"namedSav", "Game.sav", nullptr, "Game.sav", true},
+      {"namedSavWithoutADot", "sav", nullptr, "sav", true},
+      {"batteryNameLinksToTheImage", "roms.d/Castle.nes", "Castle.sav", "Castle.sav", true},
+      {"savInAnotherFolder", "roms.d/Other.sav", nullptr, "Other.sav", false},
+  };
+  for (const SameFileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::uint8_t> bytes = test::BuildInes(1, 1, 0x02);
+    test::WriteBytes(c.image, bytes);
+    if (c.linkedAs != nullptr) {
+      std::filesystem::create_symlink(std::filesystem::absolute(c.image), c.linkedAs);
+    }
+    log.Lines.clear();
+    session.LoadCartridge(c.image);
+    ASSERT_TRUE(session.CartridgeStarted());
+    machine.BusWrite(0x6000, 0xA5);
+    session.FreeRom();
+
+    const std::string refusal = std::string("The backed memory file \"") + c.battery +
+                                "\" is the cartridge image itself: running without it.";
+    const auto count = [&](const std::string& line) {
+      return std::count(log.Lines.begin(), log.Lines.end(), line);
+    };
+    EXPECT_EQ(test::ReadBytes(c.image), bytes);
+    if (c.refused) {
+      EXPECT_EQ(count(refusal), 1);
+      EXPECT_EQ(count("Saving backed memory file \"" + std::string(c.battery) + "\"."), 0);
+      EXPECT_EQ(count("Cartridge discharged."), 1);
+    } else {
+      EXPECT_EQ(count(refusal), 0);
+      EXPECT_EQ(test::ReadBytes(c.battery)[0], 0xA5);
+    }
+  }
+}
+
+TEST_F(BatteryFileTest, SavingAtTheSessionsEndKeepsTheCartridgeRunning) {
+  session.LoadCartridge(image);
+  machine.BusWrite(0x6000, 0x42);
+  session.SaveBattery();
+  EXPECT_EQ(test::ReadBytes("Game.sav")[0], 0x42);
+  EXPECT_TRUE(session.CartridgeStarted());
+  EXPECT_EQ(machine.BusRead(0x6000), 0x42) << "nothing is cleared";
+  EXPECT_EQ(log.Lines.back(), "Saving backed memory file \"Game.sav\".");
+
+  machine.BusWrite(0x6000, 0x43);
+  {
+    const test::TFileSizeLimit diskFull(4096);
+    EXPECT_THROW(session.SaveBattery(), TFileError);
+  }
+  EXPECT_TRUE(session.CartridgeStarted()) << "a failed save does not take the cartridge down";
+  EXPECT_EQ(test::ReadBytes("Game.sav")[0], 0x42);
+  session.FreeRom();
+  EXPECT_EQ(test::ReadBytes("Game.sav")[0], 0x43);
 }
 
 TEST_F(BatteryFileTest, UnreadableBatteryFileEndsTheStart) {

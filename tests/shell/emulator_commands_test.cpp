@@ -355,6 +355,21 @@ TEST(EmulatorCommands, ResetWhilePausedRunsTheCartridgeAgainFromItsResetVector) 
   EXPECT_TRUE(core.errors.Reports.empty());
 }
 
+// The runner's --frames 0: every start step, the battery file read, and no frame.
+TEST(EmulatorCommands, ALoadWithoutARunStartsTheCartridgePaused) {
+  TCore core;
+  core.emulator.LoadCartridge(Pads(), false);
+  EXPECT_EQ(core.pump.Frames, 0);
+  EXPECT_EQ(core.log.Lines.back(), "6502 engine started.");
+  EXPECT_EQ(Enabled(core.emulator.CommandStates()), kAll);
+  Machine& machine = core.emulator.GetMachine();
+  EXPECT_EQ(machine.Cpu.PC, machine.BusRead(0xFFFC) | machine.BusRead(0xFFFD) << 8)
+      << "the CPU waits at its reset vector";
+  core.emulator.PauseOrRun();
+  EXPECT_EQ(core.pump.Frames, 1) << "Run starts it as after Pause";
+  EXPECT_TRUE(core.errors.Reports.empty());
+}
+
 // Each Reset from inside the run hands the running loop the new program instead of starting a
 // loop of its own inside the pump.
 TEST(EmulatorCommands, ResetsFromInsideTheRunKeepOneRunLoop) {

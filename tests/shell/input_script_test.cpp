@@ -2,6 +2,10 @@
 // tables into the ports.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "base/FileIo.h"
 #include "machine/Machine.h"
 #include "shell/ControllerPorts.h"
@@ -86,6 +90,70 @@ TEST(InputScript, NamesTheLineAndTheFaultOfAMalformedLine) {
       EXPECT_EQ(std::string(error.what()),
                 "moves.txt line " + std::to_string(c.line) + ": " + error.Reason());
     }
+  }
+}
+
+// However long or strange the line, the message names the file and line and quotes at most the
+// start of the bad word.
+TEST(InputScript, BoundsItsLinesAndTheWordsItQuotes) {
+  struct Case {
+    std::string text;
+    int line;
+    std::string reason;
+  };
+  const std::string longWord(4000, 'W');
+  const Case cases[] = {
+      {"1 1 A\n2 1 " + std::string(TInputScript::LongestLine, 'B'), 2,
+       "the line is longer than 4096 characters"},
+      {std::string(50u << 20, 'x'), 1, "the line is longer than 4096 characters"},
+      {"1 1 " + longWord, 1,
+       "unknown button \"" + std::string(24, 'W') +
+           "\"...; the buttons are UP DOWN LEFT RIGHT A B START SELECT, or - for none"},
+      {longWord + " 1 A", 1,
+       "the frame must be a whole number from 0 to 2147483647, not \"" + std::string(24, 'W') +
+           "\"..."},
+      {"1 " + longWord + " A", 1,
+       "the controller must be 1 or 2, not \"WWWWWWWWWWWWWWWWWWWWWWWW\"..."},
+      {std::string("1 1 \x1b[2J\x07"), 1, "unknown button \"\\x1B[2J\\x07\";"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    try {
+      TInputScript::Parse(c.text, "moves.txt");
+      ADD_FAILURE() << "no error";
+    } catch (const TInputScriptError& error) {
+      EXPECT_EQ(error.Line(), c.line);
+      EXPECT_TRUE(error.Reason().starts_with(c.reason)) << error.Reason();
+      EXPECT_LT(std::string(error.what()).size(), 200u);
+    }
+  }
+  const std::string longest = "1 1 A #" + std::string(TInputScript::LongestLine - 7, 'c');
+  EXPECT_EQ(TInputScript::Parse(longest).HeldPadKeys(0, 1), Key(PadKeyA))
+      << "a line of exactly the longest length is read";
+}
+
+TEST(InputScript, LoadReadsOnlyARegularFileOfABoundedSize) {
+  test::TTempDir dir;
+  std::filesystem::create_directory("folder.txt");
+  EXPECT_THROW(TInputScript::Load("folder.txt"), TFileError);
+  EXPECT_THROW(TInputScript::Load("/dev/zero"), TFileError);
+
+  std::ofstream("huge.txt").put('1');
+  std::filesystem::resize_file("huge.txt", TInputScript::LargestScript + 1);
+  try {
+    TInputScript::Load("huge.txt");
+    ADD_FAILURE() << "no error";
+  } catch (const TInputScriptError& error) {
+    EXPECT_EQ(std::string(error.what()), "huge.txt: the input script is larger than 16 MiB");
+  }
+
+  // Just within the limit: read whole, and its one line is then too long.
+  std::filesystem::resize_file("huge.txt", TInputScript::LargestScript);
+  try {
+    TInputScript::Load("huge.txt");
+    ADD_FAILURE() << "no error";
+  } catch (const TInputScriptError& error) {
+    EXPECT_EQ(error.Line(), 1);
   }
 }
 

@@ -23,6 +23,7 @@
 #include "shell/QtSettingsStore.h"
 #include "shell/SettingsStore.h"
 #include "support/FakeClock.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 #include "support/TestHosts.h"
 
@@ -310,6 +311,37 @@ TEST_F(MainWindowTest, ClosingWhileEmulatingFreesTheCartridgeThenCloses) {
     QSettings written(QString::fromStdString(ini.string()), QSettings::IniFormat);
     EXPECT_EQ(written.value("MRU1").toString(), QString::fromStdString(demo.string()));
   }
+}
+
+// Logging out: the session manager asks for the data and may end the program at any moment
+// after. The battery file and the settings are written at once, the cartridge runs on, and a
+// failed save goes to standard error instead of a message box nobody may close.
+TEST_F(MainWindowTest, SessionEndWritesTheBatteryFileAndSettingsAndTheCartridgeRunsOn) {
+  const std::string rom = test::TestRom("battery_starts");
+  auto window = MakeWindow();
+  bool startedAfterSave = false;
+  bool startedAfterFailedSave = false;
+  std::vector<std::uint8_t> saved;
+  int frames = 0;
+  TRunScript script(*window, {{[&] { return ++frames >= 5; },
+                               [&] {
+                                 window->SaveForSessionEnd();
+                                 startedAfterSave = window->Core().CartridgeStarted();
+                                 saved = test::ReadBytes("battery_starts.sav");
+                                 window->Core().GetMachine().BusWrite(0x6000, 0x77);
+                                 const test::TFileSizeLimit diskFull(4096);
+                                 window->SaveForSessionEnd();
+                                 startedAfterFailedSave = window->Core().CartridgeStarted();
+                               }},
+                              {[&] { return ++frames >= 10; }, [&] { window->close(); }}});
+  window->LoadRomPath(rom);
+  ASSERT_TRUE(script.Finished());
+  EXPECT_TRUE(startedAfterSave);
+  EXPECT_TRUE(startedAfterFailedSave);
+  ASSERT_EQ(saved.size(), 8192u);
+  EXPECT_EQ(saved[0], 1) << "the count of this start";
+  EXPECT_TRUE(fs::is_regular_file(iniPath)) << "the settings are written with the battery file";
+  EXPECT_EQ(test::ReadBytes("battery_starts.sav")[0], 0x77) << "written again at the close";
 }
 
 TEST_F(MainWindowTest, SettingsRoundTripThroughTheIniFile) {

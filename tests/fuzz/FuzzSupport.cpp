@@ -1,0 +1,87 @@
+#include "FuzzSupport.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+
+#include "shell/Emulator.h"
+
+namespace zarvex::fuzz {
+
+namespace {
+
+std::filesystem::path gScratch;
+
+void RemoveScratch() {
+  std::error_code error;
+  std::filesystem::remove_all(gScratch, error);
+}
+
+class TDroppedLog final : public ILogSink {
+ public:
+  void AppendLine(std::string_view) override {}
+};
+
+class TFrameLimit final : public IMessagePump {
+ public:
+  TFrameLimit(TEmulator& emulator, int frames) : emulator_(emulator), framesLeft_(frames) {}
+  void ProcessMessages() override {
+    if (--framesLeft_ <= 0 && emulator_.EmulationRunning()) emulator_.PauseOrRun();
+  }
+
+ private:
+  TEmulator& emulator_;
+  int framesLeft_;
+};
+
+// A file error is a fair outcome for a fuzzed image; only crashes and sanitizer reports count.
+class TIgnoredErrors final : public IErrorReport {
+ public:
+  void ReportError(std::exception_ptr) override {}
+};
+
+}  // namespace
+
+void EnterScratchFolder() {
+  if (!gScratch.empty()) return;
+  std::error_code error;
+  const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", error)
+                                         ? std::filesystem::path("/dev/shm")
+                                         : std::filesystem::temp_directory_path();
+  std::string pattern = (base / "zarvex-fuzz-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    std::perror("mkdtemp");
+    std::abort();
+  }
+  gScratch = pattern;
+  std::filesystem::current_path(gScratch);
+  std::atexit(RemoveScratch);
+}
+
+void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+void RunImageFile(const std::string& path, int frames) {
+  TDroppedLog log;
+  TIgnoredErrors errors;
+  TEmulatorHost host;
+  host.Log = &log;
+  host.Errors = &errors;
+  TEmulator emulator(host);
+  TFrameLimit pump(emulator, frames);
+  emulator.GetMachine().Host.Pump = &pump;
+  emulator.LoadCartridge(path);
+  emulator.FreeRom();
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
+    if (entry.path().extension() == ".sav") std::filesystem::remove(entry.path(), error);
+  }
+}
+
+}  // namespace zarvex::fuzz
