@@ -125,6 +125,7 @@ TEST(ReplaceFile, RefusesWhatIsNoRegularFileAndChangesNothing) {
 }
 
 TEST(ReplaceFile, AWriteThatFailsPartWayLeavesTheOldFileAndNoNewOne) {
+  if (!test::TFileSizeLimit::Supported()) GTEST_SKIP() << "no file-size limit here";
   test::TTempDir dir;
   const std::vector<std::uint8_t> old(100, 7);
   test::WriteBytes("Game.sav", old);

@@ -84,6 +84,7 @@ TEST_F(BatteryFileTest, ShortBatteryFileFillsOnlyTheFirstBytes) {
 }
 
 TEST_F(BatteryFileTest, FailingWriteKeepsThePreviousFileAndStopsTheFree) {
+  if (!test::TFileSizeLimit::Supported()) GTEST_SKIP() << "no file-size limit here";
   const std::vector<std::uint8_t> previous(8192, 0x77);
   test::WriteBytes("Game.sav", previous);
   session.LoadCartridge(image);
@@ -105,6 +106,9 @@ TEST_F(BatteryFileTest, FailingWriteKeepsThePreviousFileAndStopsTheFree) {
 // Only the platform's separators divide a path: on Linux "\\" and ":" belong to the name, so
 // images in different folders cannot come to share a battery file through them.
 TEST_F(BatteryFileTest, TheNameIsWhatFollowsTheLastSlash) {
+#ifdef _WIN32
+  GTEST_SKIP() << "on Windows \\ and : separate folders too";
+#endif
   const std::pair<const char*, const char*> cases[] = {
       {"roms.d/dir:game.nes", "dir:game.sav"},
       {"roms.d/a\\b.v2.nes", "a\\b.sav"},
@@ -134,6 +138,9 @@ struct SameFileCase {
 // An image whose battery file would be the image itself runs without a battery file: its bytes
 // are never read as battery RAM nor overwritten by it. The check is by identity, not by name.
 TEST_F(BatteryFileTest, AnImageIsNeverItsOwnBatteryFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the cases make symbolic links, which Windows gives only to some users";
+#endif
   const SameFileCase cases[] = {
       {"namedSav", "Game.sav", nullptr, "Game.sav", true},
       {"namedSavWithoutADot", "sav", nullptr, "sav", true},
@@ -171,6 +178,7 @@ TEST_F(BatteryFileTest, AnImageIsNeverItsOwnBatteryFile) {
 }
 
 TEST_F(BatteryFileTest, SavingAtTheSessionsEndKeepsTheCartridgeRunning) {
+  if (!test::TFileSizeLimit::Supported()) GTEST_SKIP() << "no file-size limit here";
   session.LoadCartridge(image);
   machine.BusWrite(0x6000, 0x42);
   session.SaveBattery();
