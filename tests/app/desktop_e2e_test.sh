@@ -8,65 +8,17 @@ set -u
 
 zarvex=$(realpath "$1")
 rom=$(realpath "$2")
-skip=77
+# shellcheck source=support/xvfb_session.sh
+source "$(dirname "$(realpath "$0")")/support/xvfb_session.sh"
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit $skip; }
-for tool in xdotool xwd python3; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh)"
-done
+require_tools xdotool xwd python3
 [[ -f $rom ]] || fail "no demo cartridge at $rom"
 
-work=$(mktemp -d)
-xvfb_pid=
-zarvex_pid=
-cleanup() {
-  [[ -n $zarvex_pid ]] && kill "$zarvex_pid" 2>/dev/null
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Everything the program or Qt writes stays in the temporary folder.
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$work/run"
-chmod 700 "$XDG_RUNTIME_DIR"
-cd "$work/run" || fail "no work folder"
-
-# Xvfb picks a free display itself and writes its number to the given descriptor.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do
-  [[ -s $work/display ]] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [[ ! -s $work/display ]]; then
-  echo "SKIP: Xvfb did not start:"
-  cat "$work/xvfb.log"
-  exit $skip
-fi
-export DISPLAY=:$(head -n 1 "$work/display")
-export QT_QPA_PLATFORM=xcb
-
-"$zarvex" "$rom" >"$work/zarvex.log" 2>&1 &
-zarvex_pid=$!
-
-wid=$(timeout 20 xdotool search --sync --name "Zarvex v.0.01b" | head -n 1)
-[[ -n $wid ]] || fail "no Zarvex window appeared; program output: $(cat "$work/zarvex.log")"
-# There is no window manager: the focus is set directly, and keys then go through XTest, as a
-# keyboard's would (events sent to one window are ignored by Qt).
-xdotool windowfocus --sync "$wid" || fail "cannot focus the window"
+private_home run
+xvfb_start
+zarvex_start "$zarvex" "$rom"
 sleep 2  # past the intro
 
-capture() {
-  xwd -id "$wid" -silent >"$1" || fail "cannot capture the window"
-}
 capture "$work/before.xwd"
 xdotool keydown Right
 sleep 1
@@ -74,37 +26,18 @@ xdotool keyup Right
 capture "$work/after.xwd"
 
 # The pictures: the demo's colours, and the ship's red fins further right after the key.
-python3 - "$work/before.xwd" "$work/after.xwd" <<'EOF' || fail "the pictures are not as expected"
-import struct
+python3 - "$xvfb_support" "$work/before.xwd" "$work/after.xwd" <<'EOF' || fail "the pictures are not as expected"
 import sys
 
-
-def read_xwd(path):
-    data = open(path, "rb").read()
-    fields = struct.unpack(">25I", data[:100])
-    header_size, width, height = fields[0], fields[4], fields[5]
-    byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
-    masks, ncolors = fields[14:17], fields[19]
-    if bits_per_pixel != 32:
-        sys.exit(f"{path}: {bits_per_pixel} bits per pixel, expected 32")
-    shifts = [(m & -m).bit_length() - 1 for m in masks]
-    start = header_size + 12 * ncolors
-    order = "<" if byte_order == 0 else ">"
-    pixels = {}
-    for y in range(height):
-        row = data[start + y * bytes_per_line:start + y * bytes_per_line + 4 * width]
-        for x, (value,) in enumerate(struct.iter_unpack(order + "I", row)):
-            rgb = tuple((value & m) >> s for m, s in zip(masks, shifts))
-            pixels[(x, y)] = rgb
-    return pixels
-
+sys.path.insert(0, sys.argv[1])
+from xwd_picture import read_xwd
 
 BACKDROP = (0, 64, 128)        # $01
 BRICK_FACE = (255, 128, 64)    # $27
 WHITE = (255, 255, 255)        # $30
 FIN_RED = (192, 32, 32)        # $16: brick shade and the ship's fins
 
-before, after = read_xwd(sys.argv[1]), read_xwd(sys.argv[2])
+before, after = read_xwd(sys.argv[2])[2], read_xwd(sys.argv[3])[2]
 ok = True
 for name, picture in (("before", before), ("after", after)):
     colours = set(picture.values())
@@ -130,16 +63,7 @@ else:
 sys.exit(0 if ok else 1)
 EOF
 
-xdotool key Escape
-for _ in $(seq 100); do
-  kill -0 "$zarvex_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$zarvex_pid" 2>/dev/null && fail "the program did not quit on Esc"
-wait "$zarvex_pid"
-status=$?
-zarvex_pid=
-[[ $status -eq 0 ]] || fail "exit status $status; program output: $(cat "$work/zarvex.log")"
+zarvex_quit
 
 [[ -f zarvex-demo.sav ]] || fail "no battery file zarvex-demo.sav in the current folder"
 size=$(stat -c %s zarvex-demo.sav)

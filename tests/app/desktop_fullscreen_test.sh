@@ -8,74 +8,28 @@ set -u
 
 zarvex=$(realpath "$1")
 rom=$(realpath "$2")
-support=$(dirname "$(realpath "$0")")/support
-skip=77
+# shellcheck source=support/xvfb_session.sh
+source "$(dirname "$(realpath "$0")")/support/xvfb_session.sh"
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit $skip; }
-for tool in xdotool xwd python3; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh)"
-done
+require_tools xdotool xwd python3
 [[ -f $rom ]] || fail "no demo cartridge at $rom"
 
-work=$(mktemp -d)
-xvfb_pid=
-zarvex_pid=
-cleanup() {
-  [[ -n $zarvex_pid ]] && kill "$zarvex_pid" 2>/dev/null
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$work/run"
-chmod 700 "$XDG_RUNTIME_DIR"
-cd "$work/run" || fail "no work folder"
-
+private_home run
 monitor_width=1024
 monitor_height=768
-Xvfb -displayfd 3 -screen 0 ${monitor_width}x${monitor_height}x24 -nolisten tcp \
-  3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do
-  [[ -s $work/display ]] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [[ ! -s $work/display ]]; then
-  echo "SKIP: Xvfb did not start:"
-  cat "$work/xvfb.log"
-  exit $skip
-fi
-export DISPLAY=:$(head -n 1 "$work/display")
-export QT_QPA_PLATFORM=xcb
-
-"$zarvex" "$rom" >"$work/zarvex.log" 2>&1 &
-zarvex_pid=$!
-
-wid=$(timeout 20 xdotool search --sync --name "Zarvex v.0.01b" | head -n 1)
-[[ -n $wid ]] || fail "no Zarvex window appeared; program output: $(cat "$work/zarvex.log")"
+xvfb_start ${monitor_width}x${monitor_height}
+zarvex_start "$zarvex" "$rom"
 
 # Keys go through XTest to the focus window, as a keyboard's would.
 press() {
-  xdotool windowfocus --sync "$wid" || fail "cannot focus the window"
+  focus
   xdotool key "$1"
   sleep 1
 }
 geometry() {
   xdotool getwindowgeometry --shell "$wid" | grep -E '^(X|Y|WIDTH|HEIGHT)=' | tr '\n' ' '
 }
-capture() {
-  xwd -id "$wid" -silent >"$1" || fail "cannot capture the window"
-}
 
-xdotool windowfocus --sync "$wid" || fail "cannot focus the window"
 sleep 2  # past the intro
 before=$(geometry)
 press F12
@@ -91,7 +45,7 @@ capture "$work/after.xwd"
 
 # The picture is 256 x 240 in a 640 x 480 virtual screen scaled by 1.6 to 1024 x 768: 410 x 384,
 # centred, black around it, so what is not black must fill just that rectangle.
-python3 - "$support" "$work/full.xwd" "$work/after.xwd" <<'PYTHON' || fail "the full-screen picture is not as expected"
+python3 - "$xvfb_support" "$work/full.xwd" "$work/after.xwd" <<'PYTHON' || fail "the full-screen picture is not as expected"
 import sys
 
 sys.path.insert(0, sys.argv[1])
@@ -128,13 +82,5 @@ sys.exit(0 if ok else 1)
 PYTHON
 
 xdotool windowfocus --sync "$wid" && xdotool key Escape
-for _ in $(seq 100); do
-  kill -0 "$zarvex_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$zarvex_pid" 2>/dev/null && fail "the program did not quit on Esc"
-wait "$zarvex_pid"
-status=$?
-zarvex_pid=
-[[ $status -eq 0 ]] || fail "exit status $status; program output: $(cat "$work/zarvex.log")"
+zarvex_wait_exit
 echo "PASS"

@@ -9,60 +9,15 @@ set -u
 
 zarvex=$(realpath "$1")
 rom=$(realpath "$2")
-skip=77
+# shellcheck source=support/xvfb_session.sh
+source "$(dirname "$(realpath "$0")")/support/xvfb_session.sh"
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit $skip; }
-for tool in xdotool python3; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh)"
-done
+require_tools xdotool python3
 [[ -f $rom ]] || fail "no test cartridge at $rom"
 
-work=$(mktemp -d)
-xvfb_pid=
-zarvex_pid=
-cleanup() {
-  [[ -n $zarvex_pid ]] && kill "$zarvex_pid" 2>/dev/null
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Everything the program or Qt writes stays in the temporary folder.
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$work/run"
-chmod 700 "$XDG_RUNTIME_DIR"
-cd "$work/run" || fail "no work folder"
-
-# Xvfb picks a free display itself and writes its number to the given descriptor.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do
-  [[ -s $work/display ]] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [[ ! -s $work/display ]]; then
-  echo "SKIP: Xvfb did not start:"
-  cat "$work/xvfb.log"
-  exit $skip
-fi
-export DISPLAY=:$(head -n 1 "$work/display")
-export QT_QPA_PLATFORM=xcb
-
-"$zarvex" "$rom" >"$work/zarvex.log" 2>&1 &
-zarvex_pid=$!
-
-wid=$(timeout 20 xdotool search --sync --name "Zarvex v.0.01b" | head -n 1)
-[[ -n $wid ]] || fail "no Zarvex window appeared; program output: $(cat "$work/zarvex.log")"
-# There is no window manager: the focus is set directly, and keys then go through XTest, as a
-# keyboard's would (events sent to one window are ignored by Qt).
-xdotool windowfocus --sync "$wid" || fail "cannot focus the window"
+private_home run
+xvfb_start
+zarvex_start "$zarvex" "$rom"
 sleep 1
 
 # The id of the visible window of this exact title, waiting up to five seconds for it. xdotool
@@ -115,16 +70,7 @@ sleep 0.5
 hold Next   # Page Down: A and B now
 hold Prior  # Page Up: nothing any more
 
-xdotool key Escape
-for _ in $(seq 100); do
-  kill -0 "$zarvex_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$zarvex_pid" 2>/dev/null && fail "the program did not quit on Esc"
-wait "$zarvex_pid"
-status=$?
-zarvex_pid=
-[[ $status -eq 0 ]] || fail "exit status $status; program output: $(cat "$work/zarvex.log")"
+zarvex_quit
 
 # The menu and dialog keys are arrows and Enter, which press directions and Start: only the A
 # and B bits of the changes are looked at, with repeats merged.
