@@ -88,6 +88,7 @@ int Run(const TRunnerOptions& options) {
   links.Midi = &midi;
 
   TEmulator emulator(links);
+  emulator.GetMachine().ExactSteps = options.ExactSteps;
   host.OnFrame = [&](int frames) {
     if (pads) pads->SetFrame(frames);
     if (wav) wav->AdvanceFrames(1);
