@@ -22,7 +22,9 @@
 //   std::int32_t QuietLinesAhead() const;
 //                                       how many of the coming ticks change nothing but the line
 //                                       counter and answer ikNone
-//   TInterruptKind ScanlineTick();      called once for each quiet line the loop goes through
+//   void PassQuietLines(std::int32_t count);
+//                                       what that many quiet ticks would do, at most as many as
+//                                       QuietLinesAhead said
 //   class TIdleProbe;                   constructed from the bus, with BusRead, BusWrite and
 //                                       BusFetch, bool Refused() (an access was refused) and
 //                                       bool LeavesBusUnchanged() (every byte and device state
@@ -51,7 +53,7 @@ concept CIdleLoopBus = kIdleLoopFastForwardBuilt &&
     requires(Bus& bus, const Bus& constBus, typename Bus::TIdleProbe& probe) {
   { constBus.FastForwardIdleLoops() } -> std::same_as<bool>;
   { constBus.QuietLinesAhead() } -> std::same_as<std::int32_t>;
-  { bus.ScanlineTick() } -> std::same_as<TInterruptKind>;
+  bus.PassQuietLines(std::int32_t{});
   typename Bus::TIdleProbe;
   { probe.Refused() } -> std::same_as<bool>;
   { probe.LeavesBusUnchanged() } -> std::same_as<bool>;
@@ -82,8 +84,9 @@ TIdleSkip PlanIdleSkip(std::span<const std::uint8_t> costs, std::int32_t budget,
 
 // Steps one iteration from regs on the probe. Fills costs and returns their number when the
 // iteration is a fixed point: back at its start, registers and bus as they were. 0 otherwise.
+// The probe's accesses are inlined like the interpreter's, since it is stepped often.
 template <class Probe>
-int ProbeIdleIteration(const TLocalRegisters& regs, Probe& probe,
+ZARVEX_FLATTEN int ProbeIdleIteration(const TLocalRegisters& regs, Probe& probe,
                        std::uint8_t (&costs)[kMaxIdleIteration]) {
   TCpuState sim;
   sim.A = regs.A;
@@ -125,9 +128,9 @@ ZARVEX_NOINLINE std::int32_t FastForwardIdleLoop(Bus& bus, TCpuState& state) {
   const TIdleSkip skip =
       PlanIdleSkip(std::span<const std::uint8_t>(costs, static_cast<std::size_t>(length)),
                    regs.Budget, state.CyclesPerLine, bus.QuietLinesAhead());
-  // Quiet ticks look at nothing the loop changes, so they may run before the registers have
-  // reached their place; each answers ikNone.
-  for (std::int32_t line = 0; line < skip.Lines; ++line) bus.ScanlineTick();
+  // Quiet ticks look at nothing the loop changes, so they may pass before the registers have
+  // reached their place.
+  bus.PassQuietLines(skip.Lines);
   return skip.Budget;
 }
 

@@ -105,7 +105,8 @@ class Machine final {
   // What the run loop needs to fast-forward idle loops (cpu/Kt6502IdleLoops.h).
   using TIdleProbe = TMachineProbe;
   bool FastForwardIdleLoops() const { return !ExactSteps; }
-  std::int32_t QuietLinesAhead() const;  // machine/ScanlineClock.cpp
+  std::int32_t QuietLinesAhead() const;     // machine/ScanlineClock.cpp
+  void PassQuietLines(std::int32_t count);  // machine/ScanlineClock.cpp
 
   // --- Register dispatch ($2000-$5FFF) ------------------------------------------------------
   std::uint8_t ReadIoRegister(std::uint16_t address);

@@ -73,4 +73,9 @@ std::int32_t Machine::QuietLinesAhead() const {
   return quiet;
 }
 
+// A quiet tick only counts the line.
+void Machine::PassQuietLines(std::int32_t count) {
+  LineCounter = (LineCounter + count) % ppu::LinesPerFrame;
+}
+
 }  // namespace zarvex

@@ -75,6 +75,7 @@ struct TIdleLoopBus : TRecordingBus {
     while (!IsLoud(Ticks + quiet + 1)) ++quiet;
     return quiet;
   }
+  void PassQuietLines(std::int32_t count) { Ticks += count; }
 
   // Steps on a copy of the memory; refuses every register access but a read of the status
   // while its bit is clear.

@@ -80,7 +80,7 @@ class QuietLinesTest : public ::testing::Test {
 };
 
 // From every line and in every setting of the clock that decides what a tick does.
-TEST_F(QuietLinesTest, QuietTicksOnlyCount) {
+TEST_F(QuietLinesTest, QuietTicksOnlyCountAndCanBePassedAtOnce) {
   const TClockSetting settings[] = {
       {0x00, 120, 0, 0}, {0x18, 120, 0, 0}, {0x18, 8, 0, 2},   {0x18, 238, 0, 1},
       {0x18, 250, 0, 0}, {0x08, 120, 1, 0}, {0x18, 120, 1, 2},
@@ -97,6 +97,11 @@ TEST_F(QuietLinesTest, QuietTicksOnlyCount) {
       EXPECT_EQ(machine->LineCounter, (line + quiet) % 244);
       EXPECT_EQ(ClockStateOf(*machine), before) << "from line " << line;
       EXPECT_TRUE(machine->FrameBuffer.Pixels == pixels) << "from line " << line;
+      // Passing the quiet lines in one step leaves what the ticks leave.
+      Set(line, setting);
+      machine->PassQuietLines(quiet);
+      EXPECT_EQ(machine->LineCounter, (line + quiet) % 244);
+      EXPECT_EQ(ClockStateOf(*machine), before) << "from line " << line;
     }
   }
   EXPECT_EQ(host.Presents, 0);
