@@ -66,12 +66,14 @@ struct TLineCountingBus : zarvex::TFlatBus {
 
 constexpr int kLinesPerRun = 100;
 
-double InstructionsPerLine(const TLineCountingBus& bus, TCpuState cpu) {
-  auto copy = std::make_unique<TLineCountingBus>(bus);
+// Counted with single steps from a copy of the state; the bus's memory is changed on the way,
+// which the program does not mind (every pass finds the same results).
+template <class Bus>
+double InstructionsPerLine(TCpuState cpu, Bus& bus) {
   constexpr long kLines = 100000;
   long instructions = 0;
   for (long line = 0; line < kLines; ++instructions) {
-    ExecuteInstruction(cpu, *copy);
+    ExecuteInstruction(cpu, bus);
     if (cpu.Budget <= 0) {
       ++line;
       cpu.Budget = cpu.CyclesPerLine;
@@ -90,7 +92,8 @@ void BM_CpuRunFlatBus(benchmark::State& state) {
   std::copy_n(image.begin() + 16, 16384, bus->Memory + 0xC000);
   TCpuState cpu;
   zarvex::CpuReset(cpu, *bus);
-  const double perLine = InstructionsPerLine(*bus, cpu);
+  auto counting = std::make_unique<TLineCountingBus>(*bus);  // leaves the timed memory alone
+  const double perLine = InstructionsPerLine(cpu, *counting);
   for (auto _ : state) {
     bus->LinesLeft = kLinesPerRun;
     zarvex::CpuRun(cpu, *bus);
@@ -112,5 +115,30 @@ void BM_CpuMachineBus(benchmark::State& state) {
   RunBatches(state, machine->Cpu, *machine);
 }
 BENCHMARK(BM_CpuMachineBus);
+
+// The line interpreter of the run loop on the machine's bus, line after line with the budget
+// refilled as the run loop would, but without the scanline clock. The program never waits, so
+// this is the interpreter's own speed, with whatever it spends on looking for idle loops.
+void BM_CpuRunMachineBus(benchmark::State& state) {
+  auto machine = std::make_unique<zarvex::Machine>();
+  zarvex::TCartridge cartridge(*machine);
+  if (!cartridge.ReadNesImage(kProgram) || !cartridge.InitCartridgeMemory()) {
+    state.SkipWithError("cpu_checksum.nes did not load");
+    return;
+  }
+  zarvex::TCpuState& cpu = machine->Cpu;
+  zarvex::CpuReset(cpu, *machine);
+  const double perLine = InstructionsPerLine(cpu, *machine);
+  for (auto _ : state) {
+    for (int line = 0; line < kLinesPerRun; ++line) {
+      zarvex::kt6502::InterpretLine(cpu, *machine);
+      cpu.Budget = cpu.CyclesPerLine;
+    }
+  }
+  benchmark::DoNotOptimize(cpu);
+  state.SetItemsProcessed(
+      static_cast<std::int64_t>(perLine * kLinesPerRun * static_cast<double>(state.iterations())));
+}
+BENCHMARK(BM_CpuRunMachineBus);
 
 }  // namespace

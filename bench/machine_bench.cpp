@@ -1,5 +1,6 @@
 // The whole machine on a cartridge that keeps the picture busy (two name tables, 64 moving
-// sprites copied by DMA, a scroll write every frame), and the renderer's share of a drawn frame.
+// sprites copied by DMA, a scroll write every frame), on one that spends its frames waiting in
+// every kind of idle loop, and the renderer's share of a drawn frame.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -23,41 +24,51 @@ class FramePump final : public IMessagePump {
   int framesLeft = 0;
 };
 
-std::string BusyRom() {
-  return std::string(ZARVEX_ROM_DIR) + "/ppu_busy.nes";
+std::string TestRom(const char* name) {
+  return std::string(ZARVEX_ROM_DIR) + "/" + name + ".nes";
 }
 
-// A machine that has started the busy cartridge and run past its set-up.
-struct BusyMachine {
-  BusyMachine() {
+// A machine that has started a test cartridge and run past its set-up.
+struct StartedMachine {
+  explicit StartedMachine(const char* rom) {
     machine.Host.Pump = &pump;
     pump.framesLeft = 30;
-    session.LoadCartridge(BusyRom());
+    session.LoadCartridge(TestRom(rom));
   }
   TEmulator session{TEmulatorHost{}};
   Machine& machine = session.GetMachine();
   FramePump pump{machine};
 };
 
-void BM_MachineFrames(benchmark::State& state) {
-  BusyMachine busy;
-  if (!busy.session.CartridgeStarted()) {
-    state.SkipWithError("cannot start the busy cartridge");
+// The idle cartridge goes through its twelve kinds of wait in 48 frames.
+void RunFrames(benchmark::State& state, const char* rom) {
+  StartedMachine started(rom);
+  if (!started.session.CartridgeStarted()) {
+    state.SkipWithError("cannot start the cartridge");
     return;
   }
-  constexpr int kFramesPerRun = 60;
+  constexpr int kFramesPerRun = 48;
   for (auto _ : state) {
-    busy.pump.framesLeft = kFramesPerRun;
-    busy.machine.EmulationRunning = true;
-    CpuRun(busy.machine.Cpu, busy.machine);
+    started.pump.framesLeft = kFramesPerRun;
+    started.machine.EmulationRunning = true;
+    CpuRun(started.machine.Cpu, started.machine);
   }
   state.SetItemsProcessed(state.iterations() * kFramesPerRun);
   state.SetLabel("items are emulated frames");
 }
+
+void BM_MachineFrames(benchmark::State& state) {
+  RunFrames(state, "ppu_busy");
+}
 BENCHMARK(BM_MachineFrames)->Unit(benchmark::kMillisecond);
 
+void BM_MachineFramesIdle(benchmark::State& state) {
+  RunFrames(state, "idle_loops");
+}
+BENCHMARK(BM_MachineFramesIdle)->Unit(benchmark::kMillisecond);
+
 void BM_RenderFrame(benchmark::State& state) {
-  BusyMachine busy;
+  StartedMachine busy("ppu_busy");
   Machine& machine = busy.machine;
   for (auto _ : state) {
     machine.RenderBackground(0, 238);  // one drawn frame: a single band over all picture lines

@@ -89,6 +89,7 @@ int Run(const TRunnerOptions& options) {
   links.Midi = &midi;
 
   TEmulator emulator(links);
+  emulator.GetMachine().ExactSteps = options.ExactSteps;
   // A stop signal ends the run at the next frame, as the frame limit does.
   host.OnFrame = [&](int frames) {
     if (pads) pads->SetFrame(frames);

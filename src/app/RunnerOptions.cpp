@@ -21,6 +21,8 @@ Options:
   --midi-log            print every MIDI message as hexadecimal bytes, one per line
   --midi-port NAME      play through the system MIDI port NAME instead of the built-in synthesizer
   --list-midi-ports     print the names of the system MIDI ports and exit
+  --exact-steps         step every instruction of the cartridge's idle loops instead of
+                        fast-forwarding them (same results, for comparing the two)
   --wav FILE            render the sound with the built-in synthesizer into a 44.1 kHz WAV file
   --help                print this text
 
@@ -87,6 +89,8 @@ TRunnerOptions ParseRunnerOptions(const std::vector<std::string>& arguments, std
       options.MidiLog = true;
     } else if (argument == "--list-midi-ports") {
       options.ListMidiPorts = true;
+    } else if (argument == "--exact-steps") {
+      options.ExactSteps = true;
     } else if (argument.starts_with("-") && argument.size() > 1) {
       error = "unknown option " + QuotedExcerpt(argument);
       return options;

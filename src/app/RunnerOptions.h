@@ -18,6 +18,7 @@ struct TRunnerOptions {
   bool Quiet = false;
   bool MidiLog = false;
   bool ListMidiPorts = false;
+  bool ExactSteps = false;  // step every instruction of an idle loop
   bool Help = false;
 };
 

@@ -1,12 +1,14 @@
 // The 6502 instruction body: opcode fetch, cost charged from CycleTable, then one switch on the
 // opcode whose cases do their own addressing. Every opcode without an operation (NOP and the
-// undocumented ones) is one byte long and shares the default case.
+// undocumented ones) is one byte long and shares the default case. In a line, a jump or taken
+// branch back gives the fast-forward of idle loops its chance (Kt6502IdleLoops.h).
 #pragma once
 
 #include <cstdint>
 #include <type_traits>
 
 #include "cpu/CpuState.h"
+#include "cpu/Kt6502IdleLoops.h"
 #include "cpu/Kt6502Inline.h"
 #include "cpu/Kt6502Narrow.h"
 #include "cpu/Kt6502Operations.h"
@@ -22,6 +24,21 @@ enum class TExtent {
   OneInstruction,
   RestOfLine,  // at least one instruction, then on until Budget <= 0
 };
+
+// After a jump or branch back to PC in a line: the place where an idle loop can be
+// fast-forwarded. A single step never skips anything.
+template <class Bus>
+void WentBack(TLocalRegisters& s, Bus& bus, TCpuState& state) {
+  if constexpr (CIdleLoopBus<Bus>) {
+    if (s.Budget > 0 && bus.FastForwardIdleLoops() && state.IdleLoops.ShouldProbe(s.PC))
+        [[unlikely]] {
+      s.WriteBack(state);
+      s.Budget = FastForwardIdleLoop(bus, state);
+    }
+  }
+}
+template <class Bus>
+void WentBack(TCpuState&, Bus&, TCpuState&) {}
 
 // The one body behind ExecuteInstruction and the run loop, so that both behave identically.
 template <TExtent kExtent, class Bus>
@@ -204,17 +221,38 @@ void Interpret(TCpuState& state, Bus& bus) {
         case 0x28: s.P = ToByte(cpu.Pull() | FlagU); break;
 
         // Branches
-        case 0x10: cpu.Branch(!cpu.IsSet(FlagN)); break;
-        case 0x30: cpu.Branch(cpu.IsSet(FlagN)); break;
-        case 0x50: cpu.Branch(!cpu.IsSet(FlagV)); break;
-        case 0x70: cpu.Branch(cpu.IsSet(FlagV)); break;
-        case 0x90: cpu.Branch(!cpu.IsSet(FlagC)); break;
-        case 0xB0: cpu.Branch(cpu.IsSet(FlagC)); break;
-        case 0xD0: cpu.Branch(!cpu.IsSet(FlagZ)); break;
-        case 0xF0: cpu.Branch(cpu.IsSet(FlagZ)); break;
+        case 0x10:
+          if (cpu.Branch(!cpu.IsSet(FlagN))) goto wentBack;
+          break;
+        case 0x30:
+          if (cpu.Branch(cpu.IsSet(FlagN))) goto wentBack;
+          break;
+        case 0x50:
+          if (cpu.Branch(!cpu.IsSet(FlagV))) goto wentBack;
+          break;
+        case 0x70:
+          if (cpu.Branch(cpu.IsSet(FlagV))) goto wentBack;
+          break;
+        case 0x90:
+          if (cpu.Branch(!cpu.IsSet(FlagC))) goto wentBack;
+          break;
+        case 0xB0:
+          if (cpu.Branch(cpu.IsSet(FlagC))) goto wentBack;
+          break;
+        case 0xD0:
+          if (cpu.Branch(!cpu.IsSet(FlagZ))) goto wentBack;
+          break;
+        case 0xF0:
+          if (cpu.Branch(cpu.IsSet(FlagZ))) goto wentBack;
+          break;
 
         // Jumps, calls and returns
-        case 0x4C: s.PC = cpu.OperandWord(); break;
+        case 0x4C: {
+          const std::uint16_t from = s.PC;  // just past the opcode
+          s.PC = cpu.OperandWord();
+          if (s.PC < from) goto wentBack;
+          break;
+        }
         case 0x6C: s.PC = cpu.IndirectJumpTarget(); break;
         case 0x20: {
           // PC stays on the last byte of the JSR; RTS adds the one back.
@@ -240,6 +278,9 @@ void Interpret(TCpuState& state, Bus& bus) {
 
         default: break;  // NOP and the undocumented opcodes: fetch and cost only
       }
+      continue;
+    wentBack:  // one place for every way back, which keeps the interpreter's registers free
+      WentBack(s, bus, state);
     } while (kWholeLine && s.Budget > 0);
   } catch (...) {
     if constexpr (kWholeLine) s.WriteBack(state);  // the progress made up to the throw counts

@@ -120,15 +120,17 @@ class TOperations {
 
   // --- Branches ------------------------------------------------------------------------------
 
-  // An untaken branch never reads its offset byte.
-  void Branch(bool taken) {
+  // An untaken branch never reads its offset byte. Returns whether the branch went back, the
+  // way into a loop.
+  bool Branch(bool taken) {
     if (!taken) {
       s_.PC = ToWord(s_.PC + 1);
-      return;
+      return false;
     }
     const auto offset = static_cast<std::int8_t>(bus_.BusFetch(s_.PC));
     s_.PC = ToWord(s_.PC + 1 + offset);
     s_.Budget -= 1;
+    return offset < 0;
   }
 
   bool IsSet(std::uint8_t flag) const { return (s_.P & flag) != 0; }

@@ -18,6 +18,8 @@
 
 namespace zarvex {
 
+class TMachineProbe;  // machine/MachineProbe.h
+
 // The owner's services. Every pointer is valid: unset ones point at services that do nothing.
 struct THostLinks {
   ILogSink* Log;
@@ -40,6 +42,10 @@ class Machine final {
 
   // --- CPU ---------------------------------------------------------------------------------
   TCpuState Cpu;
+
+  // Set, the run loop steps every instruction of an idle loop instead of fast-forwarding it;
+  // both give the same results, so this is for comparing them (zarvex-run --exact-steps).
+  bool ExactSteps = false;
 
   // --- Address map ---------------------------------------------------------------------------
   TCartridgeBoard Board;
@@ -96,6 +102,12 @@ class Machine final {
   }
   TInterruptKind ScanlineTick();  // machine/ScanlineClock.cpp
 
+  // What the run loop needs to fast-forward idle loops (cpu/Kt6502IdleLoops.h).
+  using TIdleProbe = TMachineProbe;
+  bool FastForwardIdleLoops() const { return !ExactSteps; }
+  std::int32_t QuietLinesAhead() const;     // machine/ScanlineClock.cpp
+  void PassQuietLines(std::int32_t count);  // machine/ScanlineClock.cpp
+
   // --- Register dispatch ($2000-$5FFF) ------------------------------------------------------
   std::uint8_t ReadIoRegister(std::uint16_t address);
   void WriteIoRegister(std::uint16_t address, std::uint8_t value);
@@ -123,3 +135,6 @@ class Machine final {
 };
 
 }  // namespace zarvex
+
+// Every user of the run loop on the machine needs the probe complete.
+#include "machine/MachineProbe.h"  // IWYU pragma: export

@@ -1,9 +1,10 @@
 // The band renderer: the background of a band of lines with one scroll position, then every
 // sprite that touches it, in whole rows of the frame buffer.
 //
-// A tile row's two plane bytes are combined at once: the even pixels (0, 2, 4, 6) and the odd
-// pixels (1, 3, 5, 7) each land as four 2-bit fields, from the top, of one byte. The background
-// then turns a whole tile row into its eight colours in one 64-bit word.
+// A tile row is drawn eight pixels at a time in one 64-bit word, pixel k in byte k: each plane
+// byte becomes a mask with $FF in the bytes of its set bits, and the masks pick each byte's
+// colour from the palette with no look-up per pixel. Sprites blend their row into the frame the
+// same way, through the mask of their opaque pixels.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -14,21 +15,6 @@
 namespace zarvex {
 
 namespace {
-
-struct TPixelPairs {
-  unsigned Even;
-  unsigned Odd;
-};
-
-inline TPixelPairs CombinePlanes(unsigned plane0, unsigned plane1) {
-  return {((plane0 >> 1) & 0x55u) | (plane1 & 0xAAu), (plane0 & 0x55u) | ((plane1 << 1) & 0xAAu)};
-}
-
-// Value (0-3) of pixel k (0 = left) of a combined tile row.
-inline unsigned PixelValue(TPixelPairs pairs, int k) {
-  const unsigned fields = (k & 1) ? pairs.Odd : pairs.Even;
-  return (fields >> (6 - (k & ~1))) & 3u;
-}
 
 // Mirrors a plane byte so that a horizontally flipped sprite is drawn like an unflipped one.
 constexpr std::array<std::uint8_t, 256> kReversedBits = [] {
@@ -41,13 +27,12 @@ constexpr std::array<std::uint8_t, 256> kReversedBits = [] {
   return table;
 }();
 
-// Spreads the four 2-bit fields of a combined byte over bytes 0, 2, 4 and 6 of a word, so that
-// kFieldBytes[even] | kFieldBytes[odd] << 8 holds the value of pixel k in byte k.
-constexpr std::array<std::uint64_t, 256> kFieldBytes = [] {
+// Byte k is $FF where bit 7 - k of the plane byte (pixel k, 0 the leftmost) is set.
+constexpr std::array<std::uint64_t, 256> kPixelMasks = [] {
   std::array<std::uint64_t, 256> table{};
-  for (unsigned fields = 0; fields < 256; ++fields) {
-    for (unsigned j = 0; j < 4; ++j) {
-      table[fields] |= std::uint64_t((fields >> (6 - 2 * j)) & 3u) << (16 * j);
+  for (unsigned b = 0; b < 256; ++b) {
+    for (unsigned k = 0; k < 8; ++k) {
+      if ((b >> (7 - k)) & 1u) table[b] |= std::uint64_t{0xFF} << (8 * k);
     }
   }
   return table;
@@ -55,28 +40,40 @@ constexpr std::array<std::uint64_t, 256> kFieldBytes = [] {
 
 constexpr std::uint64_t kEveryByte = 0x0101010101010101;
 
-// A palette's four colours, each repeated in all eight bytes of a word.
+// A palette's colour 0 in all eight bytes of a word, and the differences that turn it into
+// colour 1 (low plane set), colour 2 (high plane set) and colour 3 (both).
 struct TWidePalette {
-  std::uint64_t Colour[4];
+  std::uint64_t Colour0;
+  std::uint64_t Low;
+  std::uint64_t High;
+  std::uint64_t Both;
 };
 
 inline TWidePalette WidePalette(const std::uint8_t* colours) {
-  return {{colours[0] * kEveryByte, colours[1] * kEveryByte, colours[2] * kEveryByte,
-           colours[3] * kEveryByte}};
+  const std::uint64_t c0 = colours[0] * kEveryByte;
+  const std::uint64_t c1 = colours[1] * kEveryByte;
+  const std::uint64_t c2 = colours[2] * kEveryByte;
+  const std::uint64_t c3 = colours[3] * kEveryByte;
+  return {c0, c0 ^ c1, c0 ^ c2, c0 ^ c1 ^ c2 ^ c3};
 }
 
-// The eight colours of a tile row, pixel k in byte k: each byte picks its colour by masks made
-// from the two bits of its value, with no look-up per pixel.
-inline std::uint64_t RowColours(TPixelPairs pairs, const TWidePalette& palette) {
-  const std::uint64_t values = kFieldBytes[pairs.Even] | kFieldBytes[pairs.Odd] << 8;
-  const std::uint64_t low = (values & kEveryByte) * 0xFF;
-  const std::uint64_t high = ((values >> 1) & kEveryByte) * 0xFF;
-  return (palette.Colour[0] & ~low & ~high) | (palette.Colour[1] & low & ~high) |
-         (palette.Colour[2] & ~low & high) | (palette.Colour[3] & low & high);
+// The eight colours of a tile row.
+inline std::uint64_t RowColours(unsigned plane0, unsigned plane1, const TWidePalette& palette) {
+  const std::uint64_t low = kPixelMasks[plane0];
+  const std::uint64_t high = kPixelMasks[plane1];
+  return palette.Colour0 ^ (low & palette.Low) ^ (high & palette.High) ^
+         (low & high & palette.Both);
 }
 
+// Byte by byte, so that the layout does not depend on the host's byte order; compilers make one
+// access of each.
 inline void StoreRow(std::uint8_t* out, std::uint64_t pixels) {
   for (int k = 0; k < 8; ++k) out[k] = static_cast<std::uint8_t>(pixels >> (8 * k));
+}
+inline std::uint64_t LoadRow(const std::uint8_t* in) {
+  std::uint64_t pixels = 0;
+  for (int k = 0; k < 8; ++k) pixels |= std::uint64_t{in[k]} << (8 * k);
+  return pixels;
 }
 
 // The 16 bytes of a tile never straddle two pattern pages (tiles are 16-byte aligned, pages
@@ -137,7 +134,7 @@ void Machine::RenderBackground(std::int32_t first, std::int32_t last) {
       const std::uint8_t* rows = TileBytes(Board.Banks, tile * 16u + patternBase) + fine;
       std::uint8_t* out = rowStart + 8 * t;
       for (std::int32_t i = 0; i < count; ++i, out += FrameWidth) {
-        StoreRow(out, RowColours(CombinePlanes(rows[i], rows[i + 8]), colours));
+        StoreRow(out, RowColours(rows[i], rows[i + 8], colours));
       }
 
       if (++column == 32) {
@@ -183,7 +180,8 @@ void Machine::RenderSprites(std::int32_t first, std::int32_t end) {
     }
     const std::int32_t rowLimit = std::min(end - top + 1, height);
 
-    const std::uint8_t* colours = VideoMemory + ppu::SpritePalettes + 4 * (attributes & 3);
+    const TWidePalette colours =
+        WidePalette(VideoMemory + ppu::SpritePalettes + 4 * (attributes & 3));
     const bool flipX = (attributes & ppu::AttributeFlipX) != 0;
     const int visible = std::min(8, FrameWidth - left);  // nothing wraps past column 255
 
@@ -196,13 +194,17 @@ void Machine::RenderSprites(std::int32_t first, std::int32_t end) {
         plane0 = kReversedBits[plane0];
         plane1 = kReversedBits[plane1];
       }
-      const unsigned opaque = plane0 | plane1;
-      if (opaque == 0) continue;
+      if ((plane0 | plane1) == 0) continue;
 
-      const TPixelPairs pairs = CombinePlanes(plane0, plane1);
+      const std::uint64_t opaque = kPixelMasks[plane0 | plane1];
+      const std::uint64_t pixels = RowColours(plane0, plane1, colours);
       std::uint8_t* out = FrameBuffer.Row(top + row) + left;
-      for (int k = 0; k < visible; ++k) {
-        if (opaque & (0x80u >> k)) out[k] = colours[PixelValue(pairs, k)];
+      if (visible == 8) {
+        StoreRow(out, (LoadRow(out) & ~opaque) | (pixels & opaque));
+      } else {
+        for (int k = 0; k < visible; ++k) {
+          if ((opaque >> (8 * k)) & 1u) out[k] = static_cast<std::uint8_t>(pixels >> (8 * k));
+        }
       }
     }
   }

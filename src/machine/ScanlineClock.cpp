@@ -1,6 +1,8 @@
 // The scanline clock: called once per 115-cycle budget, it walks the 244 lines of a frame,
 // draws the picture in bands between scroll changes (one frame in three), raises the status
 // flags and NMIs, and hands the host its once-per-frame poll, present and message pump.
+#include <algorithm>
+
 #include "machine/Machine.h"
 #include "machine/PictureRegisters.h"
 
@@ -50,6 +52,30 @@ TInterruptKind Machine::ScanlineTick() {
     if (!EmulationRunning) answer = ikStop;
   }
   return answer;
+}
+
+// Follows the cases of ScanlineTick: a tick is quiet on the lines where it only counts, and every
+// line with work of its own (or a band to close) ends the quiet stretch.
+std::int32_t Machine::QuietLinesAhead() const {
+  if (LineCounter < 0 || LineCounter >= ppu::LinesPerFrame) return 0;
+  const std::int32_t next = (LineCounter + 1) % ppu::LinesPerFrame;
+  auto ticksBefore = [next](std::int32_t line) {
+    return (line - next + ppu::LinesPerFrame) % ppu::LinesPerFrame;
+  };
+  std::int32_t quiet = std::min(
+      {ticksBefore(0), ticksBefore(ppu::LastPictureLine), ticksBefore(ppu::VerticalBlankLine)});
+  if ((PpuMask & ppu::MaskSprite0) != 0 && Sprite0Line >= 0 &&
+      Sprite0Line <= ppu::LastPictureLine) {
+    quiet = std::min(quiet, ticksBefore(Sprite0Line));
+  }
+  // A scroll change closes a band at the next picture line; after the picture that is line 0.
+  if (ScrollChanged != 0 && next <= ppu::LastPictureLine) quiet = 0;
+  return quiet;
+}
+
+// A quiet tick only counts the line.
+void Machine::PassQuietLines(std::int32_t count) {
+  LineCounter = (LineCounter + count) % ppu::LinesPerFrame;
 }
 
 }  // namespace zarvex
