@@ -27,6 +27,7 @@ TIdleSkip PlanIdleSkip(std::span<const std::uint8_t> costs, std::int32_t budget,
     first[i + 1] = first[i] + costs[static_cast<std::size_t>(i)];
   }
   const std::int32_t cycle = first[n];
+  if (n == 0 || cycle <= 0) return {0, budget, 0};  // nothing that could run a line out
 
   // The line ends after the first instruction that brings its cycles to Left or more.
   auto lineFrom = [&](std::int32_t at, std::int32_t left) {

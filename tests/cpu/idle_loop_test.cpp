@@ -168,7 +168,7 @@ class IdleLoopShapes : public testing::TestWithParam<TLoopCase> {};
 
 // Every starting budget puts the line ends at another place in the loop, between a load and
 // its branch too; loud ticks every line keep the skip within a line, every fifth let it go
-// through four quiet lines.
+// through four quiet lines. Built without the fast-forward, every loop is stepped.
 TEST_P(IdleLoopShapes, RunToTheSameStateAsStepping) {
   const TLoopCase& c = GetParam();
   for (const int loudEvery : {1, 5}) {
@@ -180,7 +180,7 @@ TEST_P(IdleLoopShapes, RunToTheSameStateAsStepping) {
       EXPECT_EQ(skipped.LoudTicks, stepped.LoudTicks);
       EXPECT_EQ(skipped.Memory, stepped.Memory);
       EXPECT_EQ(skipped.LoggedReads, stepped.LoggedReads);
-      if (c.Skipped) {
+      if (c.Skipped && kIdleLoopFastForwardBuilt) {
         EXPECT_LT(skipped.Accesses, stepped.Accesses / 2);
       } else {
         EXPECT_EQ(skipped.Accesses, stepped.Accesses);
