@@ -10,34 +10,29 @@ namespace zarvex {
 
 class TIdleLoopWatch {
  public:
+  // Asked at every jump or branch back, so it is one look-up and, mostly, a count down.
   bool ShouldProbe(std::uint16_t head) {
-    TEntry* entry = Find(head);
-    if (entry == nullptr) {
-      // In place of the way that has waited less, so that the busiest loops stay watched.
-      TEntry* set = Set(head);
-      entry = set[0].Misses <= set[1].Misses ? &set[0] : &set[1];
-      *entry = {head, 0, 0};
+    TEntry& entry = Entry(head);
+    if (entry.Head != head) {
+      entry = {head, 0, 0};
       return true;
     }
-    if (entry->Wait == 0) return true;
-    --entry->Wait;
+    if (entry.Wait == 0) return true;
+    --entry.Wait;
     return false;
   }
 
   void Missed(std::uint16_t head) {
-    if (TEntry* entry = Find(head)) {
-      if (entry->Misses < kMaxMisses) ++entry->Misses;
-      entry->Wait = static_cast<std::uint8_t>((1u << entry->Misses) - 1);
-    }
+    TEntry& entry = Entry(head);
+    if (entry.Misses < kMaxMisses) ++entry.Misses;
+    entry.Wait = static_cast<std::uint8_t>((1u << entry.Misses) - 1);
   }
 
-  void Found(std::uint16_t head) {
-    if (TEntry* entry = Find(head)) *entry = {head, 0, 0};
-  }
+  void Found(std::uint16_t head) { Entry(head) = {head, 0, 0}; }
 
  private:
   static constexpr std::uint8_t kMaxMisses = 7;
-  static constexpr int kSets = 32;
+  static constexpr int kEntries = 128;
 
   struct TEntry {
     std::uint16_t Head = 0;
@@ -45,16 +40,10 @@ class TIdleLoopWatch {
     std::uint8_t Misses = 0;
   };
 
-  // Two ways in each set; the multiplication spreads loop starts that share their low bits.
-  TEntry* Set(std::uint16_t head) { return &entries_[2 * ((head * 0x9E37u >> 11) % kSets)]; }
-  TEntry* Find(std::uint16_t head) {
-    TEntry* set = Set(head);
-    if (set[0].Head == head) return &set[0];
-    if (set[1].Head == head) return &set[1];
-    return nullptr;
-  }
+  // Loop starts a few bytes apart, as nested loops have them, fall on different entries.
+  TEntry& Entry(std::uint16_t head) { return entries_[(head ^ head >> 7) % kEntries]; }
 
-  TEntry entries_[2 * kSets];
+  TEntry entries_[kEntries];
 };
 
 }  // namespace zarvex

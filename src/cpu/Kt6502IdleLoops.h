@@ -87,7 +87,7 @@ TIdleSkip PlanIdleSkip(std::span<const std::uint8_t> costs, std::int32_t budget,
 // The probe's accesses are inlined like the interpreter's, since it is stepped often.
 template <class Probe>
 ZARVEX_FLATTEN int ProbeIdleIteration(const TLocalRegisters& regs, Probe& probe,
-                       std::uint8_t (&costs)[kMaxIdleIteration]) {
+                                      std::uint8_t (&costs)[kMaxIdleIteration]) {
   TCpuState sim;
   sim.A = regs.A;
   sim.P = regs.P;

@@ -137,4 +137,4 @@ class Machine final {
 }  // namespace zarvex
 
 // Every user of the run loop on the machine needs the probe complete.
-#include "machine/MachineProbe.h"  // IWYU pragma: export
+#include "machine/MachineProbe.h"

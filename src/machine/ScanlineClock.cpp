@@ -1,6 +1,7 @@
 // The scanline clock: called once per 115-cycle budget, it walks the 244 lines of a frame,
 // draws the picture in bands between scroll changes (one frame in three), raises the status
-// flags and NMIs, and hands the host its once-per-frame poll, present and message pump.
+// flags and NMIs, and hands the host its once-per-frame poll, present and message pump. It also
+// tells the fast-forward of idle loops which of the coming lines only count.
 #include <algorithm>
 
 #include "machine/Machine.h"
