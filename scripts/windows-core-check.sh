@@ -43,4 +43,6 @@ if [ -n "$wineserver" ]; then
 fi
 "$wine" cmd /c exit >/dev/null 2>&1 || true
 
-ctest --test-dir "$build" -j6 --output-on-failure --timeout 300 "$@"
+# A test program that Wine fails to start under load ends at once with no output; such a run is
+# tried once more, which a real failure of a test fails again.
+ctest --test-dir "$build" -j6 --output-on-failure --timeout 300 --repeat until-pass:2 "$@"
