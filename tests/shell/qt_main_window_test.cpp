@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "QtPrinters.h"
+#include "QtWindowDriving.h"
 #include "shell/MainWindow.h"
 #include "shell/QtSettingsStore.h"
 #include "shell/SettingsStore.h"
@@ -31,6 +32,8 @@ namespace zarvex {
 namespace {
 
 namespace fs = std::filesystem;
+using test::TDialogs;
+using test::TRunScript;
 
 constexpr std::uint16_t kPad1History = 0x300;  // pad_ports: controller 1 byte of frame f
 constexpr std::uint16_t kPadNmis = 0x14;       // pad_ports: frames read so far
@@ -39,52 +42,6 @@ constexpr std::uint8_t kPadRight = 0x80;
 std::string DemoRom() {
   return std::string(ZARVEX_TEST_ROM_DIR) + "/zarvex-demo.nes";
 }
-
-// Steps run on the window's pump while the core is inside its run loop: each step waits until
-// its condition holds (checked once per pump pass), then acts. Ticking starts at construction.
-class TRunScript {
- public:
-  struct TStep {
-    std::function<bool()> Ready;
-    std::function<void()> Act;
-  };
-  TRunScript(TfrmNES& window, std::vector<TStep> steps)
-      : window_(window), steps_(std::move(steps)) {
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
-    timer_.start(0);
-  }
-  bool Finished() const { return next_ == steps_.size(); }
-
- private:
-  void Tick() {
-    if (!window_.Core().InsideRunLoop()) return;
-    if (next_ < steps_.size() && steps_[next_].Ready()) steps_[next_++].Act();
-    if (Finished()) timer_.stop();
-  }
-  TfrmNES& window_;
-  std::vector<TStep> steps_;
-  std::size_t next_ = 0;
-  QTimer timer_;
-};
-
-// A message box would wait for a user: it is closed at once and its text kept, so that an
-// unexpected error fails the test instead of hanging it.
-class TDialogCatcher {
- public:
-  TDialogCatcher() {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        Texts.push_back(box->text());
-        box->reject();
-      }
-    });
-    timer_.start(5);
-  }
-  QStringList Texts;
-
- private:
-  QTimer timer_;
-};
 
 struct TMenuStates {
   bool FreeRom, RomInfo, ScreenShot, Pause, Reset;
@@ -136,7 +93,7 @@ class MainWindowTest : public ::testing::Test {
   test::TTempDir dir;  // also the current directory, where battery files go
   fs::path iniPath = dir.Path() / "Plonder.conf";
   test::TFakeClock clock;
-  TDialogCatcher dialogs;
+  TDialogs dialogs;
 };
 
 TEST_F(MainWindowTest, MenuStatesFollowTheCartridge) {
