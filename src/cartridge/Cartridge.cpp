@@ -85,7 +85,7 @@ bool TCartridge::InitCartridgeMemory() {
     return false;
   }
   if (Info.HasBattery()) {
-    m.Board.Banks.CpuPages[3] = TPage{m.BatteryRam, 0, 0x1FFF};
+    m.Board.Banks.SetCpuPage(3, TPage{m.BatteryRam, 0, 0x1FFF});
     m.Log("A backed memory has been found.");
     batteryFile_.clear();
     const std::string name = BatteryFileName();
@@ -99,7 +99,7 @@ bool TCartridge::InitCartridgeMemory() {
       }
     }
   }
-  m.Board.Banks.CpuPages[0] = TPage{m.WorkRam, 0, 0x7FF};
+  m.Board.Banks.SetCpuPage(0, TPage{m.WorkRam, 0, 0x7FF});
   return SelectMapper(m, Info);
 }
 

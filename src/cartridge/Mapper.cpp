@@ -11,19 +11,31 @@ namespace {
 constexpr std::uint32_t k16K = 16384;
 constexpr std::uint32_t k32K = 32768;
 
-// Maps pageCount consecutive pages, starting at firstPage, onto block at bank x bankSize, the
-// bank wrapped modulo the number of whole banks of that size the block holds.
-void MapBank(TPage* pages, int firstPage, int pageCount, std::uint32_t pageSize,
-             const std::uint8_t* block, std::uint32_t blockSize, std::uint32_t bankSize,
-             std::uint8_t bank) {
+// Maps pageCount consecutive pages onto block at bank x bankSize, the bank wrapped modulo the
+// number of whole banks of that size the block holds: setPage(i, block, offset) places page i.
+template <class SetPage>
+void MapBank(int pageCount, std::uint32_t pageSize, const std::uint8_t* block,
+             std::uint32_t blockSize, std::uint32_t bankSize, std::uint8_t bank, SetPage setPage) {
   const std::uint32_t bankCount = blockSize / bankSize;
   if (bankCount == 0) return;
   const std::uint32_t offset = (bank % bankCount) * bankSize;
   for (int i = 0; i < pageCount; ++i) {
-    TPage& page = pages[firstPage + i];
-    page.Block = block;
-    page.Offset = offset + static_cast<std::uint32_t>(i) * pageSize;
+    setPage(i, block, offset + static_cast<std::uint32_t>(i) * pageSize);
   }
+}
+
+// CPU pages go through the bank table, which keeps its fetch slices in step.
+void MapPrgBank(TBankTable& banks, std::uint16_t cpuAddress, int pageCount, std::uint32_t bankSize,
+                std::uint8_t bank) {
+  const int first = cpuAddress >> 13;
+  MapBank(pageCount, 0x2000, banks.PrgImage.data(),
+          static_cast<std::uint32_t>(banks.PrgImage.size()), bankSize, bank,
+          [&](int i, const std::uint8_t* block, std::uint32_t offset) {
+            TPage page = banks.CpuPage(first + i);
+            page.Block = block;
+            page.Offset = offset;
+            banks.SetCpuPage(first + i, page);
+          });
 }
 
 // CHR banks live in ChrImage, or in the 8 KiB pattern area of VideoMemory without CHR data.
@@ -32,28 +44,28 @@ void SwitchChr(TCartridgeBoard& m, std::uint16_t ppuAddress, std::uint32_t bankS
   const bool hasChr = !m.Banks.ChrImage.empty();
   const std::uint8_t* block = hasChr ? m.Banks.ChrImage.data() : m.PatternRam;
   const auto blockSize = static_cast<std::uint32_t>(hasChr ? m.Banks.ChrImage.size() : 0x2000);
-  MapBank(m.Banks.PatternPages, (ppuAddress >> 10) & 7, pageCount, 0x400, block, blockSize,
-          bankSize, bank);
+  TPage* pages = m.Banks.PatternPages + ((ppuAddress >> 10) & 7);
+  MapBank(pageCount, 0x400, block, blockSize, bankSize, bank,
+          [pages](int i, const std::uint8_t* pageBlock, std::uint32_t offset) {
+            pages[i].Block = pageBlock;
+            pages[i].Offset = offset;
+          });
 }
 
 }  // namespace
 
 void SwitchPrg16K(TCartridgeBoard& m, std::uint16_t cpuAddress, std::uint8_t bank) {
-  const auto& prg = m.Banks.PrgImage;
-  MapBank(m.Banks.CpuPages, cpuAddress >> 13, 2, 0x2000, prg.data(),
-          static_cast<std::uint32_t>(prg.size()), k16K, bank);
+  MapPrgBank(m.Banks, cpuAddress, 2, k16K, bank);
 }
 
 void SwitchPrg32K(TCartridgeBoard& m, std::uint16_t cpuAddress, std::uint8_t bank) {
-  const auto& prg = m.Banks.PrgImage;
-  if (prg.size() < k32K) {
+  if (m.Banks.PrgImage.size() < k32K) {
     // A 16 KiB image shows in both halves, as in the default layout.
     SwitchPrg16K(m, cpuAddress, 0);
     SwitchPrg16K(m, static_cast<std::uint16_t>(cpuAddress + k16K), 0);
     return;
   }
-  MapBank(m.Banks.CpuPages, cpuAddress >> 13, 4, 0x2000, prg.data(),
-          static_cast<std::uint32_t>(prg.size()), k32K, bank);
+  MapPrgBank(m.Banks, cpuAddress, 4, k32K, bank);
 }
 
 void SwitchChr4K(TCartridgeBoard& m, std::uint16_t ppuAddress, std::uint8_t bank) {

@@ -1,6 +1,7 @@
 #include "machine/BankTable.h"
 
 #include <array>
+#include <cassert>
 
 namespace zarvex {
 
@@ -21,8 +22,18 @@ bool IsEmpty(const TPage& page) {
 }
 
 void TBankTable::EmptyAllPages() {
-  for (TPage& page : CpuPages) page = TPage{UnmappedBlock(), 0, 0x1FFF};
+  for (int k = 0; k < CpuPageCount; ++k) SetCpuPage(k, TPage{UnmappedBlock(), 0, 0x1FFF});
   for (TPage& page : PatternPages) page = TPage{UnmappedBlock(), 0, 0x3FF};
+}
+
+void TBankTable::SetCpuPage(int index, const TPage& page) {
+  assert((page.Mask & 0x7FF) == 0x7FF);  // a slice must not fold into itself
+  cpuPages_[index] = page;
+  if (index >= 8) return;
+  for (int k = 0; k < kSlicesPerPage; ++k) {
+    const auto sliceStart = static_cast<std::uint32_t>(k) << 11;
+    cpuSlices_[index * kSlicesPerPage + k] = page.Block + page.Offset + (sliceStart & page.Mask);
+  }
 }
 
 }  // namespace zarvex

@@ -24,14 +24,30 @@ bool IsEmpty(const TPage& page);
 inline constexpr int CpuPageCount = 9;      // entry 8 stays empty
 inline constexpr int PatternPageCount = 9;  // entry 8 is filled by the default layout, never read
 
-struct TBankTable {
-  TPage CpuPages[CpuPageCount];
+class TBankTable {
+ public:
+  TBankTable() { EmptyAllPages(); }
+  void EmptyAllPages();
+
+  const TPage& CpuPage(int index) const { return cpuPages_[index]; }
+  void SetCpuPage(int index, const TPage& page);
+
+  // The byte a CPU page shows at address: one look-up in a table of 2 KiB slices and no mask of
+  // the page's own, since every page's mask keeps a 2 KiB slice whole.
+  const std::uint8_t* CpuByteAt(std::uint16_t address) const {
+    return cpuSlices_[address >> 11] + (address & 0x7FF);
+  }
+  std::uint8_t CpuByte(std::uint16_t address) const { return *CpuByteAt(address); }
+
   TPage PatternPages[PatternPageCount];
   std::vector<std::uint8_t> PrgImage;
   std::vector<std::uint8_t> ChrImage;
 
-  TBankTable() { EmptyAllPages(); }
-  void EmptyAllPages();
+ private:
+  static constexpr int kSlicesPerPage = 4;
+
+  TPage cpuPages_[CpuPageCount];
+  const std::uint8_t* cpuSlices_[8 * kSlicesPerPage] = {};  // follows cpuPages_[0..7]
 };
 
 }  // namespace zarvex

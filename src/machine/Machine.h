@@ -85,7 +85,7 @@ class Machine final {
       case 1:
       case 2: return ReadIoRegister(address);
       case 3: return BatteryRam[address & 0x1FFF];
-      default: return Board.Banks.CpuPages[address >> 13].Read(address);
+      default: return Board.Banks.CpuByte(address);
     }
   }
   void BusWrite(std::uint16_t address, std::uint8_t value) {
@@ -98,7 +98,7 @@ class Machine final {
     }
   }
   std::uint8_t BusFetch(std::uint16_t address) const {
-    return Board.Banks.CpuPages[address >> 13].Read(address);
+    return Board.Banks.CpuByte(address);
   }
   TInterruptKind ScanlineTick();  // machine/ScanlineClock.cpp
 

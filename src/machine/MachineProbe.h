@@ -21,8 +21,7 @@ class TMachineProbe {
       : machine_(machine), pads_(machine.Pads), strobe_(machine.Sound.ApuLatch[kStrobeLatch]) {}
 
   std::uint8_t BusFetch(std::uint16_t address) {
-    const TPage& page = machine_.Board.Banks.CpuPages[address >> 13];
-    return Byte(&page.Block[page.Offset + (address & page.Mask)]);
+    return Byte(machine_.Board.Banks.CpuByteAt(address));
   }
 
   std::uint8_t BusRead(std::uint16_t address) {

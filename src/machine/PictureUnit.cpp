@@ -67,11 +67,9 @@ void Machine::SpriteDma(std::uint8_t value) {
     std::memcpy(SpriteMemory, WorkRam + (value & 7) * 256, sizeof SpriteMemory);
     return;
   }
-  const TPage& page = Board.Banks.CpuPages[value >> 5];
-  const auto start = static_cast<std::uint16_t>(value << 8);
-  for (int i = 0; i < 256; ++i) {
-    SpriteMemory[i] = page.Read(static_cast<std::uint16_t>(start + i));
-  }
+  // A 256-byte page never straddles two slices of the bank table.
+  std::memcpy(SpriteMemory, Board.Banks.CpuByteAt(static_cast<std::uint16_t>(value << 8)),
+              sizeof SpriteMemory);
 }
 
 }  // namespace zarvex

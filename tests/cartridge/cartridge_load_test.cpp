@@ -166,8 +166,8 @@ TEST_F(CartridgeLoadTest, FreeRomTakesTheCartridgeDownAndLoadFreesTheRunningOne)
   EXPECT_FALSE(session.CartridgeStarted());
   EXPECT_TRUE(session.Cartridge().RomFileName.empty());
   EXPECT_TRUE(machine.Board.Banks.PrgImage.empty());
-  EXPECT_TRUE(IsEmpty(machine.Board.Banks.CpuPages[0]));
-  EXPECT_TRUE(IsEmpty(machine.Board.Banks.CpuPages[7]));
+  EXPECT_TRUE(IsEmpty(machine.Board.Banks.CpuPage(0)));
+  EXPECT_TRUE(IsEmpty(machine.Board.Banks.CpuPage(7)));
   EXPECT_EQ(machine.WorkRam[0x10], 0);
   EXPECT_EQ(machine.VideoMemory[0x2000], 0);
   EXPECT_EQ(session.Cartridge().PrgPages, 1) << "the header fields of the last image stay";

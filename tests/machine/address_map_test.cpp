@@ -17,7 +17,7 @@ class AddressMapTest : public ::testing::Test {
     machine.Board.Banks.PrgImage.erase(machine.Board.Banks.PrgImage.begin(),
                                        machine.Board.Banks.PrgImage.begin() + 16);
     cartridge.Info.PrgPages = 1;
-    machine.Board.Banks.CpuPages[0] = TPage{machine.WorkRam, 0, 0x7FF};
+    machine.Board.Banks.SetCpuPage(0, TPage{machine.WorkRam, 0, 0x7FF});
     machine.Board.Banks.PrgImage[0x0123] = 0xA5;
     SelectMapper(machine, cartridge.Info);
   }

@@ -157,8 +157,8 @@ struct TProbedMachines {
       m->Board.Banks.PrgImage = test::BuildInes(1, 0);
       m->Board.Banks.PrgImage.erase(m->Board.Banks.PrgImage.begin(),
                                     m->Board.Banks.PrgImage.begin() + 16);
-      m->Board.Banks.CpuPages[0] = TPage{m->WorkRam, 0, 0x7FF};
-      m->Board.Banks.CpuPages[3] = TPage{m->BatteryRam, 0, 0x1FFF};
+      m->Board.Banks.SetCpuPage(0, TPage{m->WorkRam, 0, 0x7FF});
+      m->Board.Banks.SetCpuPage(3, TPage{m->BatteryRam, 0, 0x1FFF});
       TCartridgeInfo info;
       info.PrgPages = 1;
       SelectMapper(*m, info);

@@ -32,7 +32,7 @@ class PictureUnitTest : public ::testing::Test {
     cartridge.Info.PrgPages = 1;
     cartridge.Info.ChrPages = 1;
     machine.Board.NtMirrorXor = 0x400;
-    machine.Board.Banks.CpuPages[0] = TPage{machine.WorkRam, 0, 0x7FF};
+    machine.Board.Banks.SetCpuPage(0, TPage{machine.WorkRam, 0, 0x7FF});
     SelectMapper(machine, cartridge.Info);
     cartridge.ResetMachine();
     for (int a = 0x2000; a < 0x4000; ++a) machine.VideoMemory[a] = VideoByte(a);
