@@ -1,7 +1,9 @@
 // Where the run loop's fast-forward (cpu/Kt6502IdleLoops.h) lately found no idle loop, so that a
 // busy loop is not stepped on the probe at every iteration: after each miss in a row its start
-// is left alone for twice as many visits, up to 127. It only decides when to look; what is
-// skipped is proven each time, so nothing here changes what the program does.
+// is left alone for twice as many visits, up to 4095: a busy loop that a frame visits only a few
+// times, but whose iteration is long to step, then costs next to nothing. An idle loop comes
+// back many times a line, so it is found again within a frame. It only decides when to look;
+// what is skipped is proven each time, so nothing here changes what the program does.
 #pragma once
 
 #include <cstdint>
@@ -25,18 +27,18 @@ class TIdleLoopWatch {
   void Missed(std::uint16_t head) {
     TEntry& entry = Entry(head);
     if (entry.Misses < kMaxMisses) ++entry.Misses;
-    entry.Wait = static_cast<std::uint8_t>((1u << entry.Misses) - 1);
+    entry.Wait = static_cast<std::uint16_t>((1u << entry.Misses) - 1);
   }
 
   void Found(std::uint16_t head) { Entry(head) = {head, 0, 0}; }
 
  private:
-  static constexpr std::uint8_t kMaxMisses = 7;
+  static constexpr std::uint8_t kMaxMisses = 12;
   static constexpr int kEntries = 128;
 
   struct TEntry {
     std::uint16_t Head = 0;
-    std::uint8_t Wait = 0;
+    std::uint16_t Wait = 0;
     std::uint8_t Misses = 0;
   };
 
