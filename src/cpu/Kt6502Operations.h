@@ -25,8 +25,20 @@ class TOperations {
     return value;
   }
   std::uint16_t OperandWord() {
-    const std::uint8_t low = Operand();
-    return ToWord(Operand() << 8 | low);
+    const std::uint16_t word = FetchWord(s_.PC);
+    s_.PC = ToWord(s_.PC + 2);
+    return word;
+  }
+
+  // Two fetches, low byte first; a bus may offer both in one access. Only operand words gain
+  // from it: used for the zero-page pointers and JSR too, it measured slower.
+  std::uint16_t FetchWord(std::uint16_t address) {
+    if constexpr (requires { bus_.BusFetchWord(address); }) {
+      return bus_.BusFetchWord(address);
+    } else {
+      const std::uint8_t low = bus_.BusFetch(address);
+      return ToWord(bus_.BusFetch(ToWord(address + 1)) << 8 | low);
+    }
   }
 
   std::uint16_t ZeroPage() { return Operand(); }

@@ -100,6 +100,16 @@ class Machine final {
   std::uint8_t BusFetch(std::uint16_t address) const {
     return Board.Banks.CpuByte(address);
   }
+  // Low byte first. Both bytes mostly lie in one slice of the bank table, which saves the second
+  // look-up; the address after $FFFF is $0000.
+  std::uint16_t BusFetchWord(std::uint16_t address) const {
+    if ((address & 0x7FF) != 0x7FF) [[likely]] {
+      const std::uint8_t* bytes = Board.Banks.CpuByteAt(address);
+      return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+    }
+    return static_cast<std::uint16_t>(BusFetch(address) |
+                                      BusFetch(static_cast<std::uint16_t>(address + 1)) << 8);
+  }
   TInterruptKind ScanlineTick();  // machine/ScanlineClock.cpp
 
   // What the run loop needs to fast-forward idle loops (cpu/Kt6502IdleLoops.h).
