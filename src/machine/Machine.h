@@ -97,9 +97,7 @@ class Machine final {
       default: Board.MapperWrite(Board, address, value); break;
     }
   }
-  std::uint8_t BusFetch(std::uint16_t address) const {
-    return Board.Banks.CpuByte(address);
-  }
+  std::uint8_t BusFetch(std::uint16_t address) const { return Board.Banks.CpuByte(address); }
   // Low byte first. Both bytes mostly lie in one slice of the bank table, which saves the second
   // look-up; the address after $FFFF is $0000.
   std::uint16_t BusFetchWord(std::uint16_t address) const {
