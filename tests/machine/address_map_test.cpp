@@ -37,6 +37,28 @@ TEST_F(AddressMapTest, WorkRamRepeatsFourTimesForReadsAndFetches) {
   EXPECT_EQ(machine.WorkRam[0x7FF], 0x17);
 }
 
+// A word fetch takes one look-up inside a 2 KiB slice of the bank table; across a slice it must
+// still read each byte where it lies, up to the wrap from $FFFF to $0000.
+TEST_F(AddressMapTest, WordFetchesMatchTwoByteFetchesAtEverySliceEdge) {
+  for (std::size_t i = 0; i < machine.Board.Banks.PrgImage.size(); ++i) {
+    machine.Board.Banks.PrgImage[i] = static_cast<std::uint8_t>(i * 7 + (i >> 8));
+  }
+  SelectMapper(machine, cartridge.Info);
+  for (std::size_t i = 0; i < sizeof machine.WorkRam; ++i) {
+    machine.WorkRam[i] = static_cast<std::uint8_t>(i * 13 + 1);
+  }
+  for (unsigned slice = 0; slice < 32; ++slice) {
+    for (const unsigned offset : {0x000u, 0x123u, 0x7FEu, 0x7FFu}) {
+      const auto address = static_cast<std::uint16_t>(slice << 11 | offset);
+      const auto expected = static_cast<std::uint16_t>(
+          machine.BusFetch(address) | machine.BusFetch(static_cast<std::uint16_t>(address + 1))
+                                          << 8);
+      EXPECT_EQ(machine.BusFetchWord(address), expected) << address;
+    }
+  }
+  EXPECT_EQ(machine.BusFetchWord(0xFFFF) >> 8, machine.WorkRam[0]);
+}
+
 TEST_F(AddressMapTest, UnansweredRegistersAreLoggedOncePerAccess) {
   machine.PpuStatus = 0xC0;
   EXPECT_EQ(machine.BusRead(0x200A), 0xFF);
