@@ -50,18 +50,37 @@ TIdleSkip PlanIdleSkip(std::span<const std::uint8_t> costs, std::int32_t budget,
   if (cyclesPerLine <= 0) quietLines = 0;
 
   // Every line after the first is a full one, and which one it is depends only on where in the
-  // iteration it starts, so each is worked out once.
+  // iteration it starts, so each is worked out once. For the same reason the full lines repeat
+  // with a period of at most n lines: once a start comes round again, whole periods are passed
+  // at once, leaving one to step so that the last loop start in them is still seen.
   TLine fullLines[kMaxIdleIteration];
-  for (std::int32_t at = 0; at < n; ++at) fullLines[at].Next = -1;
+  std::int32_t firstLineAt[kMaxIdleIteration];  // the first full line starting there; -1: none
+  std::int32_t iterationsAt[kMaxIdleIteration];
+  for (std::int32_t at = 0; at < n; ++at) fullLines[at].Next = firstLineAt[at] = -1;
   TIdleSkip skip{0, budget, 0};
   TLine line = lineFrom(0, budget);
   std::int32_t iterations = 0;  // before the iteration the line starts in
+  bool passedPeriods = false;
   for (std::int32_t lines = 0;; ++lines) {
     if (line.LastStart >= 0) skip = {lines, line.StartBudget, iterations + line.LastStart};
     if (lines == quietLines) return skip;
     iterations += line.Iterations;
-    TLine& next = fullLines[line.Next];
-    if (next.Next < 0) next = lineFrom(line.Next, cyclesPerLine);
+    const std::int32_t at = line.Next;  // where line lines + 1 starts
+    if (!passedPeriods && firstLineAt[at] >= 0) {
+      passedPeriods = true;
+      const std::int32_t period = lines + 1 - firstLineAt[at];
+      const std::int32_t periodIterations = iterations - iterationsAt[at];
+      const std::int32_t periods = (quietLines - lines) / period - 1;
+      if (periods > 0) {
+        lines += periods * period;
+        iterations += periods * periodIterations;
+      }
+    } else if (!passedPeriods) {
+      firstLineAt[at] = lines + 1;
+      iterationsAt[at] = iterations;
+    }
+    TLine& next = fullLines[at];
+    if (next.Next < 0) next = lineFrom(at, cyclesPerLine);
     line = next;
   }
 }

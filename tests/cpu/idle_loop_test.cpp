@@ -53,13 +53,14 @@ TEST(IdleSkipPlan, AgreesWithTheRunLoopsRuleStepByStep) {
   std::uniform_int_distribution<int> cost(2, 8);
   std::uniform_int_distribution<int> budget(1, 115);
   std::uniform_int_distribution<int> quiet(0, 12);
+  std::uniform_int_distribution<int> manyQuiet(0, 243);  // long enough for lines to repeat
   const std::int32_t linesOfCycles[] = {1, 2, 7, 115};
   for (int round = 0; round < 4000; ++round) {
     std::vector<std::uint8_t> costs(static_cast<std::size_t>(length(random)));
     for (std::uint8_t& c : costs) c = static_cast<std::uint8_t>(cost(random));
     const std::int32_t start = budget(random);
     const std::int32_t perLine = linesOfCycles[round % 4];
-    const std::int32_t quietLines = quiet(random);
+    const std::int32_t quietLines = round % 3 == 0 ? manyQuiet(random) : quiet(random);
     SCOPED_TRACE(testing::Message() << "round " << round);
     ExpectSameSkip(PlanIdleSkip(costs, start, perLine, quietLines),
                    SteppedSkip(costs, start, perLine, quietLines));
