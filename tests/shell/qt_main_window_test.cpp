@@ -241,7 +241,9 @@ TEST_F(MainWindowTest, ClosingWhileEmulatingFreesTheCartridgeThenCloses) {
          QApplication::sendEvent(target != nullptr ? target : QApplication::activeWindow(), &event);
        }},
   };
-  for (const auto& [name, closeIt] : closers) {
+  for (const auto& closer : closers) {
+    const auto& name = closer.first;
+    const auto& closeIt = closer.second;  // a plain reference: lambdas may capture it
     SCOPED_TRACE(name);
     const fs::path ini = dir.Path() / (std::string(name) + ".conf");
     fs::remove("zarvex-demo.sav");
