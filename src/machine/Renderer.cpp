@@ -16,23 +16,23 @@ namespace zarvex {
 
 namespace {
 
-// Mirrors a plane byte so that a horizontally flipped sprite is drawn like an unflipped one.
-constexpr std::array<std::uint8_t, 256> kReversedBits = [] {
-  std::array<std::uint8_t, 256> table{};
-  for (unsigned b = 0; b < 256; ++b) {
-    unsigned reversed = 0;
-    for (unsigned bit = 0; bit < 8; ++bit) reversed |= ((b >> bit) & 1u) << (7 - bit);
-    table[b] = static_cast<std::uint8_t>(reversed);
-  }
-  return table;
-}();
-
 // Byte k is $FF where bit 7 - k of the plane byte (pixel k, 0 the leftmost) is set.
 constexpr std::array<std::uint64_t, 256> kPixelMasks = [] {
   std::array<std::uint64_t, 256> table{};
   for (unsigned b = 0; b < 256; ++b) {
     for (unsigned k = 0; k < 8; ++k) {
       if ((b >> (7 - k)) & 1u) table[b] |= std::uint64_t{0xFF} << (8 * k);
+    }
+  }
+  return table;
+}();
+
+// The same for a horizontally flipped sprite: byte k is $FF where bit k is set.
+constexpr std::array<std::uint64_t, 256> kMirroredMasks = [] {
+  std::array<std::uint64_t, 256> table{};
+  for (unsigned b = 0; b < 256; ++b) {
+    for (unsigned k = 0; k < 8; ++k) {
+      if ((b >> k) & 1u) table[b] |= std::uint64_t{0xFF} << (8 * k);
     }
   }
   return table;
@@ -57,12 +57,15 @@ inline TWidePalette WidePalette(const std::uint8_t* colours) {
   return {c0, c0 ^ c1, c0 ^ c2, c0 ^ c1 ^ c2 ^ c3};
 }
 
-// The eight colours of a tile row.
-inline std::uint64_t RowColours(unsigned plane0, unsigned plane1, const TWidePalette& palette) {
-  const std::uint64_t low = kPixelMasks[plane0];
-  const std::uint64_t high = kPixelMasks[plane1];
+// The eight colours of a row from the pixel masks of its two planes.
+inline std::uint64_t Colours(std::uint64_t low, std::uint64_t high, const TWidePalette& palette) {
   return palette.Colour0 ^ (low & palette.Low) ^ (high & palette.High) ^
          (low & high & palette.Both);
+}
+
+// The eight colours of a tile row.
+inline std::uint64_t RowColours(unsigned plane0, unsigned plane1, const TWidePalette& palette) {
+  return Colours(kPixelMasks[plane0], kPixelMasks[plane1], palette);
 }
 
 // Byte by byte, so that the layout does not depend on the host's byte order; compilers make one
@@ -154,51 +157,50 @@ void Machine::RenderBackground(std::int32_t first, std::int32_t last) {
 
 void Machine::RenderSprites(std::int32_t first, std::int32_t end) {
   end = std::min(end, FrameHeight - 1);
-  const std::int32_t height = (PpuControl & ppu::ControlTallSprites) ? 16 : 8;
-  const std::int32_t patternBase = (PpuControl & ppu::ControlSpritePatterns) ? 0x1000 : 0x0000;
+  const bool tall = (PpuControl & ppu::ControlTallSprites) != 0;
+  const std::int32_t height = tall ? 16 : 8;
+  const unsigned patternBase = (PpuControl & ppu::ControlSpritePatterns) ? 0x1000 : 0x0000;
+  const TWidePalette palettes[4] = {WidePalette(VideoMemory + ppu::SpritePalettes),
+                                    WidePalette(VideoMemory + ppu::SpritePalettes + 4),
+                                    WidePalette(VideoMemory + ppu::SpritePalettes + 8),
+                                    WidePalette(VideoMemory + ppu::SpritePalettes + 12)};
 
   // From the highest number down, so that lower-numbered sprites end up on top.
   for (int n = 63; n >= 0; --n) {
     const std::uint8_t* sprite = SpriteMemory + 4 * n;
     const std::int32_t top = sprite[0];
-    const std::uint8_t tile = sprite[1];
+    const std::int32_t firstLine = std::max(first, top);
+    const std::int32_t lastLine = std::min(end, top + height - 1);
+    if (firstLine > lastLine) continue;
+
+    const unsigned tile = sprite[1];
     const std::uint8_t attributes = sprite[2];
     const std::int32_t left = sprite[3];
-    if (top > end || top < first - height) continue;
 
-    std::int32_t pattern =
-        height == 16 ? (tile & 1) * 0x1000 + (tile >> 1) * 32 : tile * 16 + patternBase;
-    std::int32_t step = 1;
-    if (attributes & ppu::AttributeFlipY) {
-      step = -1;
-      pattern += height == 16 ? 7 + 16 : 7;
-    }
-    const std::int32_t startRow = std::max(first - top, 0);
-    if (startRow > 0) {
-      pattern += startRow * step;
-      if (startRow > 8) pattern += 8 * step;  // the gap between the two tiles of a tall sprite
-    }
-    const std::int32_t rowLimit = std::min(end - top + 1, height);
+    // The rows of each tile share one pattern page; a tall sprite's two tiles may not.
+    const unsigned upperTile =
+        tall ? (tile & 1) * 0x1000 + (tile >> 1) * 32 : tile * 16 + patternBase;
+    const std::uint8_t* upper = TileBytes(Board.Banks, upperTile);
+    const std::uint8_t* lower = tall ? TileBytes(Board.Banks, upperTile + 16) : upper;
 
-    const TWidePalette colours =
-        WidePalette(VideoMemory + ppu::SpritePalettes + 4 * (attributes & 3));
-    const bool flipX = (attributes & ppu::AttributeFlipX) != 0;
+    const TWidePalette& colours = palettes[attributes & 3];
+    const std::uint64_t* masks =
+        (attributes & ppu::AttributeFlipX) ? kMirroredMasks.data() : kPixelMasks.data();
+    const bool flipY = (attributes & ppu::AttributeFlipY) != 0;
     const int visible = std::min(8, FrameWidth - left);  // nothing wraps past column 255
 
-    for (std::int32_t row = startRow; row < rowLimit; ++row, pattern += step) {
-      if (row == 8) pattern += 8 * step;  // into the second tile
-      const auto address = static_cast<std::uint16_t>(pattern);
-      unsigned plane0 = ReadPattern(address);
-      unsigned plane1 = ReadPattern(static_cast<std::uint16_t>(address + 8));
-      if (flipX) {
-        plane0 = kReversedBits[plane0];
-        plane1 = kReversedBits[plane1];
-      }
+    std::uint8_t* out = FrameBuffer.Pixels.data() + firstLine * FrameWidth + left;
+    for (std::int32_t line = firstLine; line <= lastLine; ++line, out += FrameWidth) {
+      const std::int32_t row = flipY ? top + height - 1 - line : line - top;
+      const std::uint8_t* bytes = (row < 8 ? upper : lower) + (row & 7);
+      const unsigned plane0 = bytes[0];
+      const unsigned plane1 = bytes[8];
       if ((plane0 | plane1) == 0) continue;
 
-      const std::uint64_t opaque = kPixelMasks[plane0 | plane1];
-      const std::uint64_t pixels = RowColours(plane0, plane1, colours);
-      std::uint8_t* out = FrameBuffer.Row(top + row) + left;
+      const std::uint64_t low = masks[plane0];
+      const std::uint64_t high = masks[plane1];
+      const std::uint64_t opaque = low | high;
+      const std::uint64_t pixels = Colours(low, high, colours);
       if (visible == 8) {
         StoreRow(out, (LoadRow(out) & ~opaque) | (pixels & opaque));
       } else {
