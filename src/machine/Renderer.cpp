@@ -86,6 +86,29 @@ inline const std::uint8_t* TileBytes(const TBankTable& banks, unsigned address) 
   return page.Block + page.Offset + (address & page.Mask);
 }
 
+// The tile rows a band has drawn, by tile and background palette: a tile that shows again in
+// the same palette is copied instead of decoded. It lives for one band, so nothing it holds can
+// go stale.
+class TTileCache {
+ public:
+  static unsigned Key(unsigned tile, unsigned palette) { return palette << 8 | tile; }
+  static unsigned Tile(unsigned key) { return key & 0xFF; }
+  static unsigned Palette(unsigned key) { return key >> 8; }
+
+  bool Has(unsigned key) const { return ((ready_[key >> 6] >> (key & 63)) & 1u) != 0; }
+  const std::uint8_t* Rows(unsigned key) const { return rows_[key]; }  // 8 rows of 8 colours
+
+  void Decode(unsigned key, const std::uint8_t* planes, const TWidePalette& colours) {
+    for (int i = 0; i < 8; ++i)
+      StoreRow(rows_[key] + 8 * i, RowColours(planes[i], planes[i + 8], colours));
+    ready_[key >> 6] |= std::uint64_t{1} << (key & 63);
+  }
+
+ private:
+  std::uint64_t ready_[1024 / 64] = {};
+  std::uint8_t rows_[1024][64];  // left unset: a tile's rows are read only once it is decoded
+};
+
 }  // namespace
 
 void Machine::RenderBackground(std::int32_t first, std::int32_t last) {
@@ -104,7 +127,12 @@ void Machine::RenderBackground(std::int32_t first, std::int32_t last) {
     return;
   }
 
-  const std::uint16_t patternBase = (PpuControl & ppu::ControlBackgroundPatterns) ? 0x1000 : 0x0000;
+  if (first >= end) {
+    RenderSprites(first, end);
+    return;
+  }
+
+  const unsigned patternBase = (PpuControl & ppu::ControlBackgroundPatterns) ? 0x1000 : 0x0000;
   const std::int32_t y = BandScrollY + first;
   std::int32_t fine = y & 7;
   std::int32_t tileRow = y >> 3;
@@ -114,8 +142,10 @@ void Machine::RenderBackground(std::int32_t first, std::int32_t last) {
                                     WidePalette(VideoMemory + ppu::BackgroundPalettes + 4),
                                     WidePalette(VideoMemory + ppu::BackgroundPalettes + 8),
                                     WidePalette(VideoMemory + ppu::BackgroundPalettes + 12)};
+  TTileCache cache;
   std::int32_t line = first;
   std::int32_t count = std::min(8 - fine, end - line);
+  std::uint8_t* rowStart = FrameBuffer.Pixels.data() + line * FrameWidth;
 
   while (line < end) {
     if (tileRow >= 30) {
@@ -123,30 +153,59 @@ void Machine::RenderBackground(std::int32_t first, std::int32_t last) {
       tileRow -= 30;
       nameTable ^= 0x800;
     }
+
+    // The tile and palette of each column, left to right.
+    unsigned keys[32];
     std::int32_t column = BandScrollX >> 3;  // horizontal scroll moves in whole tiles
     std::int32_t table = nameTable;
-    std::uint8_t* rowStart = FrameBuffer.Row(line);
-
-    for (std::int32_t t = 0; t < 32; ++t) {
-      const std::uint8_t tile = VideoMemory[table + column + 32 * tileRow];
+    for (unsigned& key : keys) {
+      const unsigned tile = VideoMemory[table + column + 32 * tileRow];
       const std::uint8_t attribute =
           VideoMemory[table + ppu::AttributeTableOffset + (column >> 2) + 8 * (tileRow >> 2)];
-      const int palette = (attribute >> ((column & 2) + 2 * (tileRow & 2))) & 3;
-      const TWidePalette& colours = palettes[palette];
-
-      const std::uint8_t* rows = TileBytes(Board.Banks, tile * 16u + patternBase) + fine;
-      std::uint8_t* out = rowStart + 8 * t;
-      for (std::int32_t i = 0; i < count; ++i, out += FrameWidth) {
-        StoreRow(out, RowColours(rows[i], rows[i + 8], colours));
-      }
-
+      const unsigned palette = (attribute >> ((column & 2) + 2 * (tileRow & 2))) & 3;
+      key = TTileCache::Key(tile, palette);
       if (++column == 32) {
         column = 0;
         table = nameTable ^ 0x400;  // on into the table to the side
       }
     }
 
+    if (count == 8) {
+      // A whole tile row: decode what the band has not seen yet, then copy tile by tile.
+      for (const unsigned key : keys) {
+        if (cache.Has(key)) continue;
+        const std::uint8_t* planes =
+            TileBytes(Board.Banks, TTileCache::Tile(key) * 16u + patternBase);
+        cache.Decode(key, planes, palettes[TTileCache::Palette(key)]);
+      }
+      for (unsigned t = 0; t < 32; ++t) {
+        const std::uint8_t* decoded = cache.Rows(keys[t]);
+        std::uint8_t* out = rowStart + 8 * t;
+        for (unsigned i = 0; i < 8; ++i) std::memcpy(out + i * FrameWidth, decoded + 8 * i, 8);
+      }
+    } else {
+      // The band's first or last tile row, cut short: not worth decoding whole tiles for.
+      for (unsigned t = 0; t < 32; ++t) {
+        const unsigned key = keys[t];
+        std::uint8_t* out = rowStart + 8 * t;
+        if (cache.Has(key)) {
+          const std::uint8_t* decoded = cache.Rows(key) + 8 * fine;
+          for (std::int32_t i = 0; i < count; ++i, out += FrameWidth, decoded += 8) {
+            std::memcpy(out, decoded, 8);
+          }
+          continue;
+        }
+        const TWidePalette& colours = palettes[TTileCache::Palette(key)];
+        const std::uint8_t* planes =
+            TileBytes(Board.Banks, TTileCache::Tile(key) * 16u + patternBase);
+        for (std::int32_t i = fine; i < fine + count; ++i, out += FrameWidth) {
+          StoreRow(out, RowColours(planes[i], planes[i + 8], colours));
+        }
+      }
+    }
+
     line += count;
+    rowStart += count * FrameWidth;
     fine = 0;
     count = std::min(8, end - line);
     ++tileRow;
