@@ -109,6 +109,26 @@ class TTileCache {
   std::uint8_t rows_[1024][64];  // left unset: a tile's rows are read only once it is decoded
 };
 
+// The cache keys of a name table's tile row, attribute group by group (four columns that share
+// an attribute byte, two palettes) from fromGroup to toGroup - 1. Returns the end of the keys.
+inline unsigned* GroupKeys(unsigned* keys, const std::uint8_t* nameTable, std::int32_t tileRow,
+                           std::int32_t fromGroup, std::int32_t toGroup) {
+  const std::uint8_t* names = nameTable + 32 * tileRow;
+  const std::uint8_t* attributes = nameTable + ppu::AttributeTableOffset + 8 * (tileRow >> 2);
+  const std::int32_t rowShift = 2 * (tileRow & 2);
+  for (std::int32_t group = fromGroup; group < toGroup; ++group, keys += 4) {
+    const unsigned palettes = static_cast<unsigned>(attributes[group] >> rowShift);
+    const unsigned left = TTileCache::Key(0, palettes & 3);
+    const unsigned right = TTileCache::Key(0, (palettes >> 2) & 3);
+    const std::uint8_t* tiles = names + 4 * group;
+    keys[0] = left | tiles[0];
+    keys[1] = left | tiles[1];
+    keys[2] = right | tiles[2];
+    keys[3] = right | tiles[3];
+  }
+  return keys;
+}
+
 }  // namespace
 
 void Machine::RenderBackground(std::int32_t first, std::int32_t last) {
@@ -154,34 +174,29 @@ void Machine::RenderBackground(std::int32_t first, std::int32_t last) {
       nameTable ^= 0x800;
     }
 
-    // The tile and palette of each column, left to right.
-    unsigned keys[32];
-    std::int32_t column = BandScrollX >> 3;  // horizontal scroll moves in whole tiles
-    std::int32_t table = nameTable;
-    for (unsigned& key : keys) {
-      const unsigned tile = VideoMemory[table + column + 32 * tileRow];
-      const std::uint8_t attribute =
-          VideoMemory[table + ppu::AttributeTableOffset + (column >> 2) + 8 * (tileRow >> 2)];
-      const unsigned palette = (attribute >> ((column & 2) + 2 * (tileRow & 2))) & 3;
-      key = TTileCache::Key(tile, palette);
-      if (++column == 32) {
-        column = 0;
-        table = nameTable ^ 0x400;  // on into the table to the side
-      }
-    }
+    // The tile and palette of each column, left to right: from the scrolled-to column on in
+    // this name table, then on into the table to the side.
+    unsigned groupKeys[40];
+    const std::int32_t firstColumn = BandScrollX >> 3;  // horizontal scroll moves in whole tiles
+    unsigned* side = GroupKeys(groupKeys, VideoMemory + nameTable, tileRow, firstColumn >> 2, 8);
+    GroupKeys(side, VideoMemory + (nameTable ^ 0x400), tileRow, 0, (firstColumn + 3) >> 2);
+    const unsigned* keys = groupKeys + (firstColumn & 3);
 
     if (count == 8) {
       // A whole tile row: decode what the band has not seen yet, then copy tile by tile.
-      for (const unsigned key : keys) {
-        if (cache.Has(key)) continue;
-        const std::uint8_t* planes =
-            TileBytes(Board.Banks, TTileCache::Tile(key) * 16u + patternBase);
-        cache.Decode(key, planes, palettes[TTileCache::Palette(key)]);
+      const std::uint8_t* decoded[32];
+      for (unsigned t = 0; t < 32; ++t) {
+        const unsigned key = keys[t];
+        if (!cache.Has(key)) {
+          const std::uint8_t* planes =
+              TileBytes(Board.Banks, TTileCache::Tile(key) * 16u + patternBase);
+          cache.Decode(key, planes, palettes[TTileCache::Palette(key)]);
+        }
+        decoded[t] = cache.Rows(key);
       }
       for (unsigned t = 0; t < 32; ++t) {
-        const std::uint8_t* decoded = cache.Rows(keys[t]);
         std::uint8_t* out = rowStart + 8 * t;
-        for (unsigned i = 0; i < 8; ++i) std::memcpy(out + i * FrameWidth, decoded + 8 * i, 8);
+        for (unsigned i = 0; i < 8; ++i) std::memcpy(out + i * FrameWidth, decoded[t] + 8 * i, 8);
       }
     } else {
       // The band's first or last tile row, cut short: not worth decoding whole tiles for.
@@ -252,12 +267,9 @@ void Machine::RenderSprites(std::int32_t first, std::int32_t end) {
     for (std::int32_t line = firstLine; line <= lastLine; ++line, out += FrameWidth) {
       const std::int32_t row = flipY ? top + height - 1 - line : line - top;
       const std::uint8_t* bytes = (row < 8 ? upper : lower) + (row & 7);
-      const unsigned plane0 = bytes[0];
-      const unsigned plane1 = bytes[8];
-      if ((plane0 | plane1) == 0) continue;
-
-      const std::uint64_t low = masks[plane0];
-      const std::uint64_t high = masks[plane1];
+      // A transparent row blends nothing in; drawing it anyway spares a hard-to-guess branch.
+      const std::uint64_t low = masks[bytes[0]];
+      const std::uint64_t high = masks[bytes[8]];
       const std::uint64_t opaque = low | high;
       const std::uint64_t pixels = Colours(low, high, colours);
       if (visible == 8) {
