@@ -98,9 +98,13 @@ class TTileCache {
   bool Has(unsigned key) const { return ((ready_[key >> 6] >> (key & 63)) & 1u) != 0; }
   const std::uint8_t* Rows(unsigned key) const { return rows_[key]; }  // 8 rows of 8 colours
 
-  void Decode(unsigned key, const std::uint8_t* planes, const TWidePalette& colours) {
-    for (int i = 0; i < 8; ++i)
-      StoreRow(rows_[key] + 8 * i, RowColours(planes[i], planes[i + 8], colours));
+  void Decode(unsigned key, const std::uint8_t* planes, const TWidePalette& colours,
+              std::uint8_t* out) {
+    for (int i = 0; i < 8; ++i, out += FrameWidth) {
+      const std::uint64_t pixels = RowColours(planes[i], planes[i + 8], colours);
+      StoreRow(rows_[key] + 8 * i, pixels);
+      StoreRow(out, pixels);
+    }
     ready_[key >> 6] |= std::uint64_t{1} << (key & 63);
   }
 
@@ -183,20 +187,18 @@ void Machine::RenderBackground(std::int32_t first, std::int32_t last) {
     const unsigned* keys = groupKeys + (firstColumn & 3);
 
     if (count == 8) {
-      // A whole tile row: decode what the band has not seen yet, then copy tile by tile.
-      const std::uint8_t* decoded[32];
+      // A whole tile row: copy what the band has decoded before, decode the rest.
       for (unsigned t = 0; t < 32; ++t) {
         const unsigned key = keys[t];
+        std::uint8_t* out = rowStart + 8 * t;
         if (!cache.Has(key)) {
           const std::uint8_t* planes =
               TileBytes(Board.Banks, TTileCache::Tile(key) * 16u + patternBase);
-          cache.Decode(key, planes, palettes[TTileCache::Palette(key)]);
+          cache.Decode(key, planes, palettes[TTileCache::Palette(key)], out);
+          continue;
         }
-        decoded[t] = cache.Rows(key);
-      }
-      for (unsigned t = 0; t < 32; ++t) {
-        std::uint8_t* out = rowStart + 8 * t;
-        for (unsigned i = 0; i < 8; ++i) std::memcpy(out + i * FrameWidth, decoded[t] + 8 * i, 8);
+        const std::uint8_t* decoded = cache.Rows(key);
+        for (unsigned i = 0; i < 8; ++i) std::memcpy(out + i * FrameWidth, decoded + 8 * i, 8);
       }
     } else {
       // The band's first or last tile row, cut short: not worth decoding whole tiles for.
