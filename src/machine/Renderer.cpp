@@ -236,18 +236,19 @@ void Machine::RenderSprites(std::int32_t first, std::int32_t end) {
   const bool tall = (PpuControl & ppu::ControlTallSprites) != 0;
   const std::int32_t height = tall ? 16 : 8;
   const unsigned patternBase = (PpuControl & ppu::ControlSpritePatterns) ? 0x1000 : 0x0000;
-  const TWidePalette palettes[4] = {WidePalette(VideoMemory + ppu::SpritePalettes),
-                                    WidePalette(VideoMemory + ppu::SpritePalettes + 4),
-                                    WidePalette(VideoMemory + ppu::SpritePalettes + 8),
-                                    WidePalette(VideoMemory + ppu::SpritePalettes + 12)};
+  if (first > end) return;
+  // A sprite reaches the band when its top lies from lowestTop to end: one unsigned comparison,
+  // as most sprites of a short band miss it.
+  const std::int32_t lowestTop = first - height + 1;
+  const auto topSpan = static_cast<std::uint32_t>(end - lowestTop);
 
   // From the highest number down, so that lower-numbered sprites end up on top.
   for (int n = 63; n >= 0; --n) {
     const std::uint8_t* sprite = SpriteMemory + 4 * n;
     const std::int32_t top = sprite[0];
+    if (static_cast<std::uint32_t>(top - lowestTop) > topSpan) continue;
     const std::int32_t firstLine = std::max(first, top);
     const std::int32_t lastLine = std::min(end, top + height - 1);
-    if (firstLine > lastLine) continue;
 
     const unsigned tile = sprite[1];
     const std::uint8_t attributes = sprite[2];
@@ -259,7 +260,8 @@ void Machine::RenderSprites(std::int32_t first, std::int32_t end) {
     const std::uint8_t* upper = TileBytes(Board.Banks, upperTile);
     const std::uint8_t* lower = tall ? TileBytes(Board.Banks, upperTile + 16) : upper;
 
-    const TWidePalette& colours = palettes[attributes & 3];
+    const TWidePalette colours =
+        WidePalette(VideoMemory + ppu::SpritePalettes + 4 * (attributes & 3));
     const std::uint64_t* masks =
         (attributes & ppu::AttributeFlipX) ? kMirroredMasks.data() : kPixelMasks.data();
     const bool flipY = (attributes & ppu::AttributeFlipY) != 0;
