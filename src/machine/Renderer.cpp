@@ -201,11 +201,13 @@ void Machine::RenderBackground(std::int32_t first, std::int32_t last) {
         for (unsigned i = 0; i < 8; ++i) std::memcpy(out + i * FrameWidth, decoded + 8 * i, 8);
       }
     } else {
-      // The band's first or last tile row, cut short: not worth decoding whole tiles for.
+      // The band's first or last tile row, cut short: not worth decoding whole tiles for. The
+      // first finds nothing decoded yet.
+      const bool anyDecoded = line != first;
       for (unsigned t = 0; t < 32; ++t) {
         const unsigned key = keys[t];
         std::uint8_t* out = rowStart + 8 * t;
-        if (cache.Has(key)) {
+        if (anyDecoded && cache.Has(key)) {
           const std::uint8_t* decoded = cache.Rows(key) + 8 * fine;
           for (std::int32_t i = 0; i < count; ++i, out += FrameWidth, decoded += 8) {
             std::memcpy(out, decoded, 8);
