@@ -3,8 +3,9 @@
 //
 // A tile row is drawn eight pixels at a time in one 64-bit word, pixel k in byte k: each plane
 // byte becomes a mask with $FF in the bytes of its set bits, and the masks pick each byte's
-// colour from the palette with no look-up per pixel. Sprites blend their row into the frame the
-// same way, through the mask of their opaque pixels.
+// colour from the palette with no look-up per pixel. A band decodes each tile once per palette
+// and copies it wherever it shows again. Sprites blend their row into the frame the same way,
+// through the mask of their opaque pixels.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -87,8 +88,8 @@ inline const std::uint8_t* TileBytes(const TBankTable& banks, unsigned address) 
 }
 
 // The tile rows a band has drawn, by tile and background palette: a tile that shows again in
-// the same palette is copied instead of decoded. It lives for one band, so nothing it holds can
-// go stale.
+// the same palette is copied instead of decoded. It lives for one band (64 KiB on the stack of
+// the call), so nothing it holds can go stale.
 class TTileCache {
  public:
   static unsigned Key(unsigned tile, unsigned palette) { return palette << 8 | tile; }
@@ -152,6 +153,7 @@ void Machine::RenderBackground(std::int32_t first, std::int32_t last) {
   }
 
   if (first >= end) {
+    // No background line: only the sprites of the line after the band, if any.
     RenderSprites(first, end);
     return;
   }
@@ -235,10 +237,11 @@ void Machine::RenderBackground(std::int32_t first, std::int32_t last) {
 
 void Machine::RenderSprites(std::int32_t first, std::int32_t end) {
   end = std::min(end, FrameHeight - 1);
+  if (first > end) return;
   const bool tall = (PpuControl & ppu::ControlTallSprites) != 0;
   const std::int32_t height = tall ? 16 : 8;
   const unsigned patternBase = (PpuControl & ppu::ControlSpritePatterns) ? 0x1000 : 0x0000;
-  if (first > end) return;
+
   // A sprite reaches the band when its top lies from lowestTop to end: one unsigned comparison,
   // as most sprites of a short band miss it.
   const std::int32_t lowestTop = first - height + 1;
