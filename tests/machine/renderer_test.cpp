@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 #include "machine/Machine.h"
 #include "machine/PictureModel.h"
+#include "machine/PictureRegisters.h"
 
 namespace zarvex {
 namespace {
@@ -100,6 +102,46 @@ INSTANTIATE_TEST_SUITE_P(
                       BandCase{"EmptyBandAtTheBottom", 0x00, 0x00, 0, 0, 239, 238},
                       BandCase{"BandBehindItsStartDrawsNothing", 0x00, 0x00, 0, 0, 200, 0}),
     [](const ::testing::TestParamInfo<BandCase>& param) { return param.param.name; });
+
+// Pattern pages taken from a bank image in scrambled order, and name tables of a few tiles, so
+// that each page look-up must honour its page and tiles repeat within a band.
+TEST_F(RendererTest, BankedPagesAndRepeatedTilesMatchThePictureModel) {
+  struct Case {
+    std::uint8_t control;
+    std::uint8_t scrollX;
+    std::uint8_t scrollY;
+    int first;
+    int last;
+  };
+  const Case cases[] = {{0x00, 0, 0, 0, 238},
+                        {0x38, 93, 21, 3, 238},
+                        {0x12, 200, 236, 12, 107},
+                        {0x21, 8, 250, 40, 61}};
+  std::vector<std::uint8_t> bank(32 * 0x400);
+  for (unsigned seed = 1; seed <= 3; ++seed) {
+    FillRandom(seed);
+    std::mt19937 random(seed + 100);
+    for (std::uint8_t& b : bank) b = std::uint8_t(random() & 0xFF);
+    for (unsigned k = 0; k < 8; ++k) {
+      const auto offset = std::uint32_t((7 * k + 3 * seed) % 32 * 0x400);
+      machine.Board.Banks.PatternPages[k] = TPage{bank.data(), offset, 0x3FF};
+    }
+    for (int a = 0x2000; a < 0x3000; ++a) {
+      if ((a & 0x3FF) < ppu::AttributeTableOffset) machine.VideoMemory[a] &= 0x87;  // 16 tiles
+    }
+    machine.PpuMask = kShown;
+    for (const Case& c : cases) {
+      machine.PpuControl = c.control;
+      machine.BandScrollX = c.scrollX;
+      machine.BandScrollY = c.scrollY;
+      machine.FrameBuffer.Pixels.fill(kUntouched);
+      machine.RenderBackground(c.first, c.last);
+      EXPECT_TRUE(test::SamePicture(machine.FrameBuffer, Expected(c.first, c.last)))
+          << "seed " << seed << ", control " << int(c.control) << ", band " << c.first << "-"
+          << c.last;
+    }
+  }
+}
 
 TEST_F(RendererTest, ScrollXMovesInWholeTiles) {
   FillRandom(7);
