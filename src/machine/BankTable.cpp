@@ -31,8 +31,7 @@ void TBankTable::SetCpuPage(int index, const TPage& page) {
   cpuPages_[index] = page;
   if (index >= 8) return;
   for (int k = 0; k < kSlicesPerPage; ++k) {
-    const auto sliceStart = static_cast<std::uint32_t>(k) << 11;
-    cpuSlices_[index * kSlicesPerPage + k] = page.Block + page.Offset + (sliceStart & page.Mask);
+    cpuSlices_[index * kSlicesPerPage + k] = page.At(static_cast<std::uint16_t>(k << 11));
   }
 }
 

@@ -15,7 +15,8 @@ struct TPage {
   std::uint32_t Offset = 0;
   std::uint16_t Mask = 0;
 
-  std::uint8_t Read(std::uint16_t address) const { return Block[Offset + (address & Mask)]; }
+  const std::uint8_t* At(std::uint16_t address) const { return Block + Offset + (address & Mask); }
+  std::uint8_t Read(std::uint16_t address) const { return *At(address); }
 };
 
 const std::uint8_t* UnmappedBlock();  // 8 KiB of $FF

@@ -83,8 +83,7 @@ inline std::uint64_t LoadRow(const std::uint8_t* in) {
 // The 16 bytes of a tile never straddle two pattern pages (tiles are 16-byte aligned, pages
 // 1 KiB), so one page look-up serves all its rows.
 inline const std::uint8_t* TileBytes(const TBankTable& banks, unsigned address) {
-  const TPage& page = banks.PatternPages[(address >> 10) & 7];
-  return page.Block + page.Offset + (address & page.Mask);
+  return banks.PatternPages[(address >> 10) & 7].At(static_cast<std::uint16_t>(address));
 }
 
 // The tile rows a band has drawn, by tile and background palette: a tile that shows again in
