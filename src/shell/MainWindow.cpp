@@ -34,11 +34,6 @@ namespace zarvex {
 
 namespace {
 
-constexpr int kKeyEscape = 27;
-constexpr int kKeyF2 = 113;
-constexpr int kKeyF3 = 114;
-constexpr int kKeyF12 = 123;
-
 QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -259,10 +254,10 @@ void TfrmNES::mnuSavesnapshotClick() {
 
 bool TfrmNES::HandleHotkey(int virtualKey) {
   switch (virtualKey) {
-    case kKeyEscape: close(); return true;
-    case kKeyF2: Handle([this] { mnuLoadROMClick(); }); return true;
-    case kKeyF3: Handle([this] { core_->FreeRom(); }); return true;
-    case kKeyF12: Handle([this] { presentation_->ToggleFullScreen(); }); return true;
+    case VkEscape: close(); return true;
+    case VkF2: Handle([this] { mnuLoadROMClick(); }); return true;
+    case VkF3: Handle([this] { core_->FreeRom(); }); return true;
+    case VkF12: Handle([this] { presentation_->ToggleFullScreen(); }); return true;
     default: return false;
   }
 }
