@@ -41,6 +41,13 @@ class RendererTest : public ::testing::Test {
     return expected;
   }
 
+  // Draws the band over an untouched frame and compares it with the model's.
+  testing::AssertionResult DrawsBandLikeTheModel(int first, int last) {
+    machine.FrameBuffer.Pixels.fill(kUntouched);
+    machine.RenderBackground(first, last);
+    return test::SamePicture(machine.FrameBuffer, Expected(first, last));
+  }
+
   Machine machine;
 };
 
@@ -73,10 +80,7 @@ TEST_P(BandTest, MatchesThePictureModel) {
     machine.PpuMask = c.mask;
     machine.BandScrollX = c.scrollX;
     machine.BandScrollY = c.scrollY;
-    machine.FrameBuffer.Pixels.fill(kUntouched);
-    machine.RenderBackground(c.first, c.last);
-    EXPECT_TRUE(test::SamePicture(machine.FrameBuffer, Expected(c.first, c.last)))
-        << "seed " << seed;
+    EXPECT_TRUE(DrawsBandLikeTheModel(c.first, c.last)) << "seed " << seed;
   }
 }
 
@@ -134,9 +138,7 @@ TEST_F(RendererTest, BankedPagesAndRepeatedTilesMatchThePictureModel) {
       machine.PpuControl = c.control;
       machine.BandScrollX = c.scrollX;
       machine.BandScrollY = c.scrollY;
-      machine.FrameBuffer.Pixels.fill(kUntouched);
-      machine.RenderBackground(c.first, c.last);
-      EXPECT_TRUE(test::SamePicture(machine.FrameBuffer, Expected(c.first, c.last)))
+      EXPECT_TRUE(DrawsBandLikeTheModel(c.first, c.last))
           << "seed " << seed << ", control " << int(c.control) << ", band " << c.first << "-"
           << c.last;
     }
