@@ -10,12 +10,6 @@ void THeadlessHost::TStandardOutput::AppendLine(std::string_view line) {
   std::fputc('\n', stdout);
 }
 
-// Twice: the first writes a pending count, the second the few lines a count may hold back.
-void THeadlessHost::FlushLog() {
-  log_.Flush();
-  log_.Flush();
-}
-
 // The frame's lines are handed on at once, so a reader at the other end of a pipe sees them as
 // they come and a reader that has gone is noticed within a frame.
 void THeadlessHost::ProcessMessages() {

@@ -34,7 +34,7 @@ class THeadlessHost final : public ILogSink,
 
   void AppendLine(std::string_view line) override { log_.AppendLine(line); }
   // Prints what the log holds back: the count of a flood that is still going on.
-  void FlushLog();
+  void FlushLog() { log_.FlushAll(); }
   void PresentFrame(const TFrameBuffer&) override { ++presented_; }
   void ProcessMessages() override;
   void ReportError(std::exception_ptr error) override;

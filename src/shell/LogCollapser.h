@@ -58,6 +58,12 @@ class TLogCollapser final : public ILogSink {
 
   void AppendLine(std::string_view line) override;
   void Flush();
+  // Everything pending and held, as at the end of a run: the summary, then the held lines that a
+  // summary leaves for the next Flush.
+  void FlushAll() {
+    Flush();
+    Flush();
+  }
 
  private:
   static constexpr int HistorySize = 2 * MaxPeriod;

@@ -353,8 +353,11 @@ void TfrmNES::ReportError(std::exception_ptr error) {
 
 // The log console takes its lines in batches: one widget call for all lines since the last.
 void TfrmNES::FlushLog(bool whole) {
-  log_.Flush();
-  if (whole) log_.Flush();  // the second writes the few lines a pending count may hold back
+  if (whole) {
+    log_.FlushAll();
+  } else {
+    log_.Flush();
+  }
   if (terminalSink_.Pending.empty()) return;
   QString text;
   for (std::size_t i = 0; i < terminalSink_.Pending.size(); ++i) {
