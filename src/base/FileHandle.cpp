@@ -10,6 +10,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -134,6 +135,15 @@ bool RenameOver(const std::string& from, const std::string& to, std::error_code&
 
 void SyncFolder(const std::string&) {}
 
+int HoldWhileWriting(int, const std::string&, bool& stillThere) {
+  stillThere = true;
+  return -1;
+}
+
+bool RemoveIfNotHeld(const std::string&) {
+  return false;
+}
+
 #else
 
 namespace {
@@ -257,6 +267,55 @@ void SyncFolder(const std::string& folder) {
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
+}
+
+namespace {
+
+bool SameInode(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// True when path, not followed, names the regular file open at fd.
+bool NamesFile(const std::string& path, int fd) {
+  struct stat open, named;
+  return ::fstat(fd, &open) == 0 && S_ISREG(open.st_mode) && ::lstat(path.c_str(), &named) == 0 &&
+         SameInode(open, named);
+}
+
+bool Lock(int fd, int operation) {
+  int result;
+  do {
+    result = ::flock(fd, operation);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
+}
+
+}  // namespace
+
+int HoldWhileWriting(int fd, const std::string& path, bool& stillThere) {
+  stillThere = true;
+  // A remover holds the lock only for the moment of its check, so this waits no longer.
+  if (!Lock(fd, LOCK_EX)) return -1;
+  if (!NamesFile(path, fd)) {
+    stillThere = false;
+    return -1;
+  }
+  // A duplicate shares the lock: the writer can close its descriptor, and learn what the close
+  // reports, before the rename, and still hold the file until it has its final name.
+  return ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+}
+
+bool RemoveIfNotHeld(const std::string& path) {
+  // Never opened unless it is a regular file: opening a device can have effects of its own.
+  struct stat named;
+  if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return false;
+  // Open for writing, since locks over NFS need it for an exclusive one.
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  bool removed = false;
+  if (Lock(fd, LOCK_EX | LOCK_NB) && NamesFile(path, fd)) removed = ::unlink(path.c_str()) == 0;
+  ::close(fd);
+  return removed;
 }
 
 #endif

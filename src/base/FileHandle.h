@@ -43,4 +43,15 @@ bool RenameOver(const std::string& from, const std::string& to, std::error_code&
 // Flushes a folder's entries to the disk, where the platform can; failures are not reported.
 void SyncFolder(const std::string& folder);
 
+// Marks a new file, just created at path, as held by its writer for as long as the writer
+// lives: an exclusive lock that the system drops when the writer ends, however it ends. Returns
+// a descriptor of its own that keeps the lock, to be closed once the file has its final name,
+// or -1 where the platform or the file system has no such locks (nothing then counts the file
+// as stale either). `stillThere` turns false when the name no longer leads to the file: another
+// program took it for stale in the instant before the lock, and the writer must start afresh.
+int HoldWhileWriting(int fd, const std::string& path, bool& stillThere);
+// Removes the file at path if it is a regular file (not through a link) that no writer holds;
+// true when it was removed. Where there are no locks to tell, nothing is removed.
+bool RemoveIfNotHeld(const std::string& path);
+
 }  // namespace zarvex::file

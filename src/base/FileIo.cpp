@@ -1,13 +1,16 @@
 #include "base/FileIo.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <string_view>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "FileHandle.h"
 
@@ -71,6 +74,9 @@ std::string ShortenedName(std::string name) {
   return name;
 }
 
+constexpr std::size_t kSuffixDigits = 12;
+constexpr std::string_view kSuffixEnd = ".tmp";
+
 std::string UniqueSuffix() {
   thread_local std::mt19937_64 random = [] {
     std::random_device device;
@@ -85,6 +91,32 @@ std::string UniqueSuffix() {
   return suffix;
 }
 
+// True when name is one that a save of the file named by prefix gives its new file.
+bool IsTemporaryNameFor(std::string_view name, std::string_view prefix) {
+  if (name.size() != prefix.size() + 1 + kSuffixDigits + kSuffixEnd.size() ||
+      !name.starts_with(prefix) || !name.ends_with(kSuffixEnd) || name[prefix.size()] != '.') {
+    return false;
+  }
+  const std::string_view digits = name.substr(prefix.size() + 1, kSuffixDigits);
+  return std::all_of(digits.begin(), digits.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// A save cut short between creating its new file and the rename (the program killed, the
+// machine gone down) leaves that file behind. The next save of the same file removes those whose
+// writer no longer runs; a live writer's file is held, and stays.
+void RemoveStaleTemporaries(const fs::path& folder, const std::string& prefix) {
+  std::error_code error;
+  std::vector<fs::path> stale;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    if (IsTemporaryNameFor(entry->path().filename().string(), prefix)) {
+      stale.push_back(entry->path());
+    }
+  }
+  for (const fs::path& path : stale) file::RemoveIfNotHeld(path.string());
+}
+
 void PauseForTest(const fs::path& temporary) {
   const char* folder = std::getenv(SavePauseVariable);
   if (folder == nullptr || *folder == '\0') return;
@@ -97,14 +129,26 @@ void PauseForTest(const fs::path& temporary) {
   }
 }
 
-// A new, empty file of a unique name in folder, made for the file named base.
-int CreateTemporaryBeside(const fs::path& folder, const std::string& base, bool privateFile,
-                          const std::string& path, fs::path& temporary) {
+// A new, empty file of a unique name in folder, made for the file named base and held by this
+// writer until `hold` is closed (-1 where nothing holds it).
+struct TNewFile {
+  int Fd = -1;
+  int Hold = -1;
+};
+
+TNewFile CreateTemporaryBeside(const fs::path& folder, const std::string& base, bool privateFile,
+                               const std::string& path, fs::path& temporary) {
   for (int attempt = 0;; ++attempt) {
     temporary = folder / (ShortenedName(base) + UniqueSuffix());
     std::error_code error;
     const int fd = file::CreateExclusive(temporary.string(), privateFile, error);
-    if (fd >= 0) return fd;
+    if (fd >= 0) {
+      bool stillThere = true;
+      const int hold = file::HoldWhileWriting(fd, temporary.string(), stillThere);
+      if (stillThere) return {fd, hold};
+      file::Close(fd, error);
+      error = std::make_error_code(std::errc::file_exists);
+    }
     if (error != std::errc::file_exists || attempt == 100) throw TFileError(path, error.message());
   }
 }
@@ -171,13 +215,21 @@ void ReplaceFile(const std::string& path, const std::uint8_t* data, std::size_t 
   }
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
 
+  RemoveStaleTemporaries(folder, ShortenedName(target.filename().string()));
   fs::path temporary;
-  const int fd =
+  const TNewFile created =
       CreateTemporaryBeside(folder, target.filename().string(), replacing, path, temporary);
+  const int fd = created.Fd;
+  const int hold = created.Hold;
+  const auto release = [hold] {
+    std::error_code ignored;
+    if (hold >= 0) file::Close(hold, ignored);
+  };
   auto fail = [&](const std::error_code& reason, bool open) {
     std::error_code ignored;
     if (open) file::Close(fd, ignored);
     fs::remove(temporary, ignored);
+    release();
     throw TFileError(path, reason.message());
   };
   PauseForTest(temporary);
@@ -188,6 +240,7 @@ void ReplaceFile(const std::string& path, const std::uint8_t* data, std::size_t 
   if (!file::WriteAll(fd, data, size, error) || !file::Sync(fd, error)) fail(error, true);
   if (!file::Close(fd, error)) fail(error, false);
   if (!file::RenameOver(temporary.string(), target.string(), error)) fail(error, false);
+  release();
   file::SyncFolder(folder.string());
 }
 

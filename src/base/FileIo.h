@@ -41,7 +41,9 @@ class TInputFile {
 // unique name created beside it (never through a link), are flushed to the disk, and the new
 // file is renamed over the old one. A symbolic link is written through: the file it leads to is
 // replaced, in that file's folder, and the link stays. The old file's permissions are kept.
-// Anything but a regular file in the way is refused.
+// Anything but a regular file in the way is refused. The new file (NAME.XXXXXXXXXXXX.tmp, twelve
+// hex digits) is held by the writer until it is renamed; new files of earlier saves of the same
+// file that no live writer holds any more, left by a program killed in between, are removed.
 void ReplaceFile(const std::string& path, const std::uint8_t* data, std::size_t size);
 
 // Creates the file or empties it and writes the bytes, for files where a device is a fair

@@ -2,6 +2,7 @@
 // through, modes kept; only regular files read; devices and FIFOs never waited on.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -139,6 +140,69 @@ TEST(ReplaceFile, AWriteThatFailsPartWayLeavesTheOldFileAndNoNewOne) {
   }
   EXPECT_EQ(test::ReadBytes("Game.sav"), old);
   EXPECT_EQ(Entries("."), std::vector<std::string>{"Game.sav"});
+}
+
+// What a save finds beside its file: new files of earlier saves of the same file whose writer has
+// gone are removed; a live writer's (held, as by another program saving right now), other saves'
+// files, other names and anything but a regular file stay.
+TEST(ReplaceFile, RemovesNewFilesThatEarlierSavesLeftAndNothingElse) {
+  enum class TKind { File, HeldFile, Link, Folder, Fifo };
+  const struct {
+    const char* Name;
+    TKind Kind;
+    bool Stays;
+  } cases[] = {
+      {"Game.sav.0123456789ab.tmp", TKind::File, false},
+      {"Game.sav.ffffffffffff.tmp", TKind::File, false},
+      {"Game.sav.000000000000.tmp", TKind::HeldFile, true},
+      {"Game.sav.aaaaaaaaaaaa.tmp", TKind::Link, true},
+      {"Game.sav.bbbbbbbbbbbb.tmp", TKind::Folder, true},
+      {"Game.sav.cccccccccccc.tmp", TKind::Fifo, true},
+      {"Game.sav.0123456789AB.tmp", TKind::File, true},
+      {"Game.sav.0123456789a.tmp", TKind::File, true},
+      {"Game.sav.0123456789abc.tmp", TKind::File, true},
+      {"Game.sav.0123456789ab.tmp~", TKind::File, true},
+      {"Game.sav.new", TKind::File, true},
+      {"Other.sav.0123456789ab.tmp", TKind::File, true},
+      {"xGame.sav.0123456789ab.tmp", TKind::File, true},
+  };
+  test::TTempDir dir;
+  test::WriteBytes("mine.txt", {'m'});
+  int held = -1;
+  std::vector<std::string> staying = {"Game.sav", "mine.txt"};
+  for (const auto& c : cases) {
+    switch (c.Kind) {
+      case TKind::File: test::WriteBytes(c.Name, {1}); break;
+      case TKind::HeldFile:
+        test::WriteBytes(c.Name, {1});
+        held = ::open(c.Name, O_WRONLY | O_CLOEXEC);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        break;
+      case TKind::Link: fs::create_symlink("mine.txt", c.Name); break;
+      case TKind::Folder: fs::create_directory(c.Name); break;
+      case TKind::Fifo: ASSERT_EQ(::mkfifo(c.Name, 0644), 0); break;
+    }
+    if (c.Stays) staying.push_back(c.Name);
+  }
+  Replace("Game.sav");
+  ::close(held);
+  std::sort(staying.begin(), staying.end());
+  EXPECT_EQ(Entries("."), staying);
+  EXPECT_EQ(test::ReadBytes("Game.sav"), kNew);
+  EXPECT_EQ(test::ReadBytes("mine.txt"), std::vector<std::uint8_t>{'m'});
+}
+
+// Beside a link the files are those of the file it leads to, in that file's folder.
+TEST(ReplaceFile, RemovesLeftNewFilesBesideTheFileALinkLeadsTo) {
+  test::TTempDir dir;
+  fs::create_directory("saves");
+  fs::create_symlink("saves/real.sav", "Game.sav");
+  test::WriteBytes("saves/real.sav.0123456789ab.tmp", {1});
+  test::WriteBytes("Game.sav.0123456789ab.tmp", {1});
+  Replace("Game.sav");
+  EXPECT_EQ(Entries("saves"), std::vector<std::string>{"real.sav"});
+  EXPECT_EQ(Entries("."),
+            (std::vector<std::string>{"Game.sav", "Game.sav.0123456789ab.tmp", "saves"}));
 }
 
 TEST(ReplaceFile, ANameAtTheLimitStillFindsRoomForItsNewFile) {
