@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/FileIo.h"
+#include "support/FileSizeLimit.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
 #include "support/TestHosts.h"
@@ -51,6 +52,27 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::seconds time
     std::this_thread::sleep_for(10ms);
   }
   return true;
+}
+
+// The window on the offscreen platform, its settings in the test's folder. It shows that the
+// cartridge runs by the frame times it writes for the benchmark.
+std::vector<std::string> WindowEnvironment(const test::TTempDir& dir) {
+  fs::create_directories("home/.config");
+  fs::create_directories("runtime");
+  fs::permissions("runtime", fs::perms::owner_all);
+  const std::string home = (dir.Path() / "home").string();
+  return {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
+          "XDG_RUNTIME_DIR=" + (dir.Path() / "runtime").string(), "QT_QPA_PLATFORM=offscreen",
+          "ZARVEX_FRAME_TIMES=" + (dir.Path() / "frame-times.txt").string()};
+}
+
+bool WindowRunsTheCartridge(const test::TTempDir& dir) {
+  return WaitUntil(
+      [&] {
+        std::error_code error;
+        return fs::file_size(dir.Path() / "frame-times.txt", error) > 0 && !error;
+      },
+      60s);
 }
 
 // The first run is held once its new battery file exists; the second saves the same battery
@@ -96,6 +118,60 @@ TEST(BatterySave, AFileLinkedAtTheOldTemporaryNameIsLeftAlone) {
   EXPECT_EQ(test::ReadBytes(kBattery), CountedOnce(Filled(0)));
 }
 
+// A run killed between creating its new battery file and the rename leaves that file; the next
+// save of the same battery file removes it.
+TEST(BatterySave, ANewFileLeftByAKilledRunIsRemovedAtTheNextSave) {
+  test::TTempDir dir;
+  test::WriteBytes(kBattery, Filled(0x50));
+  fs::create_directory("pause");
+  {
+    test::TChildProgram killed(
+        ZARVEX_RUN_PATH, {test::TestRom("battery_starts"), "--frames", "3"},
+        {std::string(SavePauseVariable) + "=" + (dir.Path() / "pause").string()});
+    ASSERT_TRUE(WaitUntil([] { return fs::exists("pause/paused"); }, 60s)) << killed.Err();
+    killed.Signal(SIGKILL);
+    EXPECT_EQ(killed.Wait(60s), 128 + SIGKILL);
+  }
+  ASSERT_EQ(TemporaryFilesIn(".").size(), 1u);
+  EXPECT_EQ(test::ReadBytes(kBattery), Filled(0x50));
+
+  const auto run = test::RunZarvexRun({test::TestRom("battery_starts"), "--frames", "3"});
+  ASSERT_EQ(run.ExitStatus, 0) << run.Err;
+  EXPECT_EQ(test::ReadBytes(kBattery), CountedOnce(Filled(0x50)));
+  EXPECT_EQ(TemporaryFilesIn("."), std::vector<std::string>{});
+}
+
+// A file-size limit (ulimit -f) fails the save as a full disk does: the message names the file,
+// the old file stays whole, and nothing is left beside it. Both programs.
+TEST(BatterySave, AFileSizeLimitFailsTheSaveAsAFullDiskDoes) {
+  if (!test::TFileSizeLimit::Supported()) GTEST_SKIP() << "no file-size limit here";
+  const std::string failed = "\"battery_starts.sav\": " + SystemReason(EFBIG);
+  {
+    test::TTempDir dir;
+    test::WriteBytes(kBattery, Filled(0x60));
+    const test::TFileSizeLimit limit(4096);
+    test::TChildProgram run(ZARVEX_RUN_PATH, {test::TestRom("battery_starts"), "--frames", "3"});
+    EXPECT_EQ(run.Wait(60s), 1) << run.Err();
+    EXPECT_NE(run.Err().find(failed), std::string::npos) << run.Err();
+    EXPECT_EQ(test::ReadBytes(kBattery), Filled(0x60));
+    EXPECT_EQ(TemporaryFilesIn("."), std::vector<std::string>{});
+  }
+  {
+    // The window, stopped by a signal, reports on its standard error.
+    test::TTempDir dir;
+    test::WriteBytes(kBattery, Filled(0x60));
+    const std::vector<std::string> environment = WindowEnvironment(dir);
+    const test::TFileSizeLimit limit(4096);
+    test::TChildProgram window(ZARVEX_PATH, {test::TestRom("battery_starts")}, environment);
+    ASSERT_TRUE(WindowRunsTheCartridge(dir)) << window.Err();
+    window.Signal(SIGTERM);
+    EXPECT_EQ(window.Wait(60s), 143) << window.Err();
+    EXPECT_NE(window.Err().find(failed), std::string::npos) << window.Err();
+    EXPECT_EQ(test::ReadBytes(kBattery), Filled(0x60));
+    EXPECT_EQ(TemporaryFilesIn("."), std::vector<std::string>{});
+  }
+}
+
 TEST(BatterySave, ALinkedFileIsWrittenThroughAndKeepsItsLinkAndMode) {
   test::TTempDir dir;
   fs::create_directory("saves");
@@ -128,10 +204,19 @@ TEST(Runner, FramesZeroStartsAndFreesTheCartridgeWithoutRunningAFrame) {
   EXPECT_EQ(test::ReadBytes(kBattery), Filled(0x40)) << "not one instruction ran";
 }
 
+// How the same signal comes again, as timeout(1) sends it to the program and then to the
+// program's process group.
+enum class TRepeat {
+  None,
+  ToTheGroupAtOnce,       // microseconds after the first
+  ToTheGroupWhileSaving,  // once the save has begun, held there by the test hook
+};
+
 struct StopCase {
   const char* name;
   int signal;  // sent once the cartridge runs; 0: the reader of the output goes away instead
   int exitStatus;
+  TRepeat repeat = TRepeat::None;
   friend void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -140,7 +225,29 @@ const StopCase kStopCases[] = {
     {"sigint", SIGINT, 130},
     {"sighup", SIGHUP, 129},
     {"closedOutputPipe", 0, 141},
+    {"sigtermToTheProgramThenItsGroup", SIGTERM, 143, TRepeat::ToTheGroupAtOnce},
+    {"sigtermAgainWhileSaving", SIGTERM, 143, TRepeat::ToTheGroupWhileSaving},
+    {"sighupAgainWhileSaving", SIGHUP, 129, TRepeat::ToTheGroupWhileSaving},
 };
+
+// With the test hook in the environment, a save waits in the folder "pause" for the test.
+std::vector<std::string> PauseEnvironment(const StopCase& c, const test::TTempDir& dir) {
+  if (c.repeat != TRepeat::ToTheGroupWhileSaving) return {};
+  fs::create_directory("pause");
+  return {std::string(SavePauseVariable) + "=" + (dir.Path() / "pause").string()};
+}
+
+// Sends the case's signal, and its repeat; for a repeat while saving, the save goes on after it.
+void SendStop(const StopCase& c, int signal, const test::TChildProgram& program) {
+  program.Signal(signal);
+  if (c.repeat == TRepeat::ToTheGroupAtOnce) program.SignalGroup(signal);
+  if (c.repeat != TRepeat::ToTheGroupWhileSaving) return;
+  ASSERT_TRUE(WaitUntil([] { return fs::exists("pause/paused"); }, 60s)) << program.Err();
+  program.SignalGroup(signal);
+  // Time for a signal that ends the program to do so before the save goes on.
+  std::this_thread::sleep_for(100ms);
+  std::ofstream("pause/resume").put('\n');
+}
 
 std::string CaseName(const ::testing::TestParamInfo<StopCase>& info) {
   return info.param.name;
@@ -160,15 +267,16 @@ TEST_P(RunnerStopTest, FreesTheCartridgeThenExitsWithTheSignalsStatus) {
   std::vector<std::string> arguments = {test::TestRom(rom), "--frames", "1000000000"};
   if (c.signal == 0) arguments.push_back("--midi-log");
 
-  test::TChildProgram run(ZARVEX_RUN_PATH, arguments);
+  test::TChildProgram run(ZARVEX_RUN_PATH, arguments, PauseEnvironment(c, dir));
   ASSERT_TRUE(run.WaitForLine("6502 engine started.", 60s)) << run.Out() << run.Err();
   if (c.signal == 0) {
     run.CloseOutput();
   } else {
-    run.Signal(c.signal);
+    SendStop(c, c.signal, run);
   }
   EXPECT_EQ(run.Wait(60s), c.exitStatus) << run.Err();
   EXPECT_EQ(test::ReadBytes(battery), CountedOnce(Filled(0x20)));
+  EXPECT_EQ(TemporaryFilesIn("."), std::vector<std::string>{});
   if (c.signal != 0) {
     EXPECT_TRUE(run.Out().ends_with("Saving backed memory file \"" + battery +
                                     "\".\nCartridge discharged.\n"))
@@ -180,34 +288,20 @@ INSTANTIATE_TEST_SUITE_P(Signals, RunnerStopTest, ::testing::ValuesIn(kStopCases
 
 class WindowStopTest : public ::testing::TestWithParam<StopCase> {};
 
-// The window on the offscreen platform, its settings in the test's folder. It shows that the
-// cartridge runs by the frame times it writes for the benchmark.
 TEST_P(WindowStopTest, FreesTheCartridgeWritesTheSettingsThenExitsWithTheSignalsStatus) {
   const StopCase& c = GetParam();
   test::TTempDir dir;
   test::WriteBytes(kBattery, Filled(0x30));
-  fs::create_directories("home/.config");
-  fs::create_directories("runtime");
-  fs::permissions("runtime", fs::perms::owner_all);
-  const std::string home = (dir.Path() / "home").string();
-  const std::string frameTimes = (dir.Path() / "frame-times.txt").string();
-
-  test::TChildProgram window(ZARVEX_PATH, {test::TestRom("battery_starts")},
-                             {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
-                              "XDG_RUNTIME_DIR=" + (dir.Path() / "runtime").string(),
-                              "QT_QPA_PLATFORM=offscreen", "ZARVEX_FRAME_TIMES=" + frameTimes});
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        std::error_code error;
-        return fs::file_size(frameTimes, error) > 0 && !error;
-      },
-      60s))
-      << window.Err();
+  std::vector<std::string> environment = WindowEnvironment(dir);
+  for (std::string& entry : PauseEnvironment(c, dir)) environment.push_back(std::move(entry));
+  test::TChildProgram window(ZARVEX_PATH, {test::TestRom("battery_starts")}, environment);
+  ASSERT_TRUE(WindowRunsTheCartridge(dir)) << window.Err();
   // The window writes nothing to its output in a run, so for it the pipe case is the signal.
-  window.Signal(c.signal != 0 ? c.signal : SIGPIPE);
+  SendStop(c, c.signal != 0 ? c.signal : SIGPIPE, window);
   EXPECT_EQ(window.Wait(60s), c.exitStatus) << window.Err();
   EXPECT_EQ(test::ReadBytes(kBattery), CountedOnce(Filled(0x30)));
-  EXPECT_TRUE(fs::is_regular_file(home + "/.config/Tolvane/Plonder.conf"));
+  EXPECT_EQ(TemporaryFilesIn("."), std::vector<std::string>{});
+  EXPECT_TRUE(fs::is_regular_file("home/.config/Tolvane/Plonder.conf"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, WindowStopTest, ::testing::ValuesIn(kStopCases), CaseName);

@@ -115,11 +115,14 @@ TChildProgram::TChildProgram(const std::string& program, const std::vector<std::
   posix_spawnattr_init(&attributes);
   sigset_t signals;
   sigemptyset(&signals);
-  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) sigaddset(&signals, signal);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGXFSZ}) sigaddset(&signals, signal);
   posix_spawnattr_setsigdefault(&attributes, &signals);
   sigemptyset(&signals);
   posix_spawnattr_setsigmask(&attributes, &signals);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  // A group of its own, so that a signal to the group reaches no test.
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
   pid_t pid = -1;
   const int error =
       ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
@@ -176,6 +179,10 @@ void TChildProgram::CloseOutput() {
 
 void TChildProgram::Signal(int signal) const {
   ::kill(pid_, signal);
+}
+
+void TChildProgram::SignalGroup(int signal) const {
+  ::kill(-pid_, signal);
 }
 
 int TChildProgram::Wait(std::chrono::milliseconds timeout) {

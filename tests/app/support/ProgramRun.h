@@ -18,9 +18,9 @@ struct TProgramResult {
 TProgramResult RunZarvexRun(const std::vector<std::string>& arguments);
 
 // A program running beside the test, in the current directory: standard input from /dev/null,
-// standard output into a pipe this object reads, standard error into a file. Its stop signals
-// have their default actions, whatever this process has. A program still running when the
-// object goes is killed.
+// standard output into a pipe this object reads, standard error into a file, in a process group
+// of its own. Its stop signals and SIGXFSZ have their default actions, whatever this process
+// has. A program still running when the object goes is killed.
 class TChildProgram {
  public:
   // environment: NAME=VALUE entries that replace or join those of this process.
@@ -36,6 +36,8 @@ class TChildProgram {
   // Closes this end of the output pipe, as a reader that has gone away does.
   void CloseOutput();
   void Signal(int signal) const;
+  // Signals the program's process group, as timeout(1) does after signalling the program.
+  void SignalGroup(int signal) const;
   // The exit status, 128+N after a death by signal N; -1 when the program was still running
   // when the time was up (it is killed then).
   int Wait(std::chrono::milliseconds timeout);
