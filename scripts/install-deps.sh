@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev libsdl2-dev libfluidsynth-dev librtmidi-dev timgm6mb-soundfont
   xvfb xauth xdotool x11-apps
   desktop-file-utils appstream librsvg2-bin
+  fonts-dejavu-core fonts-noto-core fonts-noto-extra
   clang libclang-rt-14-dev
 )
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFont>
+#include <QFontInfo>
 #include <QFrame>
 #include <QImage>
 #include <QKeyEvent>
@@ -21,6 +22,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "cartridge/CartridgeIcon.h"
 #include "cartridge/RomPropertyForm.h"
@@ -119,11 +121,13 @@ TEST_F(RomPropertyDialog, ShowsTheCartridgesHeader) {
   }
 }
 
-// The application's font for one test.
+// The application's font for one test: the machine's default family, or the one named.
 class TApplicationFont {
  public:
-  explicit TApplicationFont(int pixelSize) : previous_(QApplication::font()) {
+  explicit TApplicationFont(int pixelSize, const QString& family = {})
+      : previous_(QApplication::font()) {
     QFont font = previous_;
+    if (!family.isEmpty()) font.setFamilies({family});
     font.setPixelSize(pixelSize);
     QApplication::setFont(font);
   }
@@ -187,32 +191,76 @@ TEST(RomPropertyLayout, EveryControlSitsInItsPlaceWhenTheFontFits) {
   }
 }
 
-// A wider font moves the columns apart instead of letting texts run under the next control.
-TEST(RomPropertyLayout, NoControlOverlapsAnotherOrLeavesTheBox) {
-  for (const int pixelSize : {12, 16}) {
-    SCOPED_TRACE(pixelSize);
-    const TApplicationFont font(pixelSize);
-    const TfrmROMProperty dialog{RomInfoTextOf(SampleCartridge())};
+// The families of common desktops, whatever the machine's default is; Noto Sans is drawn
+// taller than DejaVu Sans at one size, and its SemiCondensed face is what fontconfig picks for
+// it once fonts-noto-extra is there. The fonts come from scripts/install-deps.sh.
+const char* const kFamilies[] = {"", "DejaVu Sans", "Noto Sans", "Noto Sans SemiCondensed"};
+// Up to 16 px the dialog keeps its size; a larger font may make it grow.
+const int kPixelSizes[] = {9, 12, 16, 24};
+constexpr int kLargestFittingPixelSize = 16;
+
+class RomPropertyFontLayout : public ::testing::TestWithParam<std::tuple<const char*, int>> {};
+
+// A wider or taller font moves the columns and rows apart instead of letting texts run under the
+// next control, and the dialog holds them all.
+TEST_P(RomPropertyFontLayout, NoControlOverlapsAnotherOrLeavesTheBox) {
+  const QString family = QString::fromLatin1(std::get<0>(GetParam()));
+  const int pixelSize = std::get<1>(GetParam());
+  const TApplicationFont font(pixelSize, family);
+  const QFontInfo drawn(QApplication::font());
+  SCOPED_TRACE(drawn.family().toStdString() + " " + drawn.styleName().toStdString());
+  if (!family.isEmpty()) {
+    ASSERT_EQ(drawn.family(), family) << "the font is not installed (scripts/install-deps.sh)";
+  }
+  const TfrmROMProperty dialog{RomInfoTextOf(SampleCartridge())};
+  if (pixelSize <= kLargestFittingPixelSize) {
     EXPECT_EQ(dialog.size(), QSize(369, 263));
-    const QWidget* const parents[] = {&dialog, &Child<QWidget>(dialog, "flags")};
-    for (const QWidget* parent : parents) {
-      const QList<QWidget*> children = parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-      for (qsizetype i = 0; i < children.size(); ++i) {
-        const QWidget& child = *children[i];
-        const std::string name = child.objectName().toStdString();
-        EXPECT_TRUE(parent->rect().contains(child.geometry())) << name;
-        if (qobject_cast<const QLabel*>(&child) || qobject_cast<const QCheckBox*>(&child)) {
-          EXPECT_GE(child.width(), child.sizeHint().width()) << name;
-          EXPECT_GE(child.height(), child.fontMetrics().height()) << name;
+  } else {
+    EXPECT_GE(dialog.width(), 369);
+    EXPECT_GE(dialog.height(), 263);
+  }
+  const QWidget* const parents[] = {&dialog, &Child<QWidget>(dialog, "flags")};
+  for (const QWidget* parent : parents) {
+    const QList<QWidget*> children = parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (qsizetype i = 0; i < children.size(); ++i) {
+      const QWidget& child = *children[i];
+      const std::string name = child.objectName().toStdString();
+      EXPECT_TRUE(parent->rect().contains(child.geometry())) << name;
+      // Every text has room, but the file name's, which its tool tip shows whole.
+      const auto* label = qobject_cast<const QLabel*>(&child);
+      if ((label != nullptr && !label->text().isEmpty()) ||
+          qobject_cast<const QCheckBox*>(&child)) {
+        EXPECT_GE(child.width(), child.sizeHint().width()) << name;
+        EXPECT_GE(child.height(), child.fontMetrics().height()) << name;
+      }
+      QString text;
+      if (const auto* edit = qobject_cast<const QLineEdit*>(&child)) text = edit->text();
+      if (const auto* button = qobject_cast<const QPushButton*>(&child)) text = button->text();
+      if (!text.isEmpty()) {
+        if (name != "fileName") {
+          EXPECT_GT(child.width(), child.fontMetrics().horizontalAdvance(text)) << name;
         }
-        for (qsizetype j = i + 1; j < children.size(); ++j) {
-          EXPECT_FALSE(child.geometry().intersects(children[j]->geometry()))
-              << name << " and " << children[j]->objectName().toStdString();
-        }
+        EXPECT_GE(child.height(), child.fontMetrics().height()) << name;
+      }
+      for (qsizetype j = i + 1; j < children.size(); ++j) {
+        EXPECT_FALSE(child.geometry().intersects(children[j]->geometry()))
+            << name << " and " << children[j]->objectName().toStdString();
       }
     }
   }
 }
+
+std::string FontCaseName(const ::testing::TestParamInfo<std::tuple<const char*, int>>& info) {
+  std::string family = std::get<0>(info.param);
+  std::erase(family, ' ');
+  return (family.empty() ? "Default" : family) + "_" + std::to_string(std::get<1>(info.param)) +
+         "px";
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, RomPropertyFontLayout,
+                         ::testing::Combine(::testing::ValuesIn(kFamilies),
+                                            ::testing::ValuesIn(kPixelSizes)),
+                         FontCaseName);
 
 TEST_F(RomPropertyDialog, NothingCanBeChangedAndOnlyOkIsATabStop) {
   for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) {
