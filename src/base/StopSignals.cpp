@@ -27,11 +27,11 @@ std::atomic<std::int64_t> gRequestAt = 0;  // 0 until the first request's time i
 static_assert(std::atomic<int>::is_always_lock_free);
 static_assert(std::atomic<std::int64_t>::is_always_lock_free);
 
-constexpr bool IsPipeSignal(int signal) {
+constexpr bool IsPipeSignal([[maybe_unused]] int signal) {
 #ifndef _WIN32
   return signal == SIGPIPE;
 #else
-  return signal < 0;  // there are no pipe signals
+  return false;  // Windows has no pipe signal
 #endif
 }
 
