@@ -97,8 +97,9 @@ void MakeFifo(const fs::path& path) {
   if (::mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
 }
 
-// An action that runs after ten seconds unless the object goes first. A store that waits on a
-// FIFO or a lock would otherwise hang the test: this ends the wait, and the test fails instead.
+// An action that runs after ten seconds, and again every 100 ms, until the object goes. A store
+// that waits on a FIFO or a lock would otherwise hang the test: this ends each wait, and the test
+// fails instead.
 class TLater {
  public:
   explicit TLater(std::function<void()> action)
@@ -107,8 +108,11 @@ class TLater {
           std::mutex mutex;
           std::condition_variable_any wake;
           std::unique_lock lock(mutex);
-          wake.wait_for(lock, stop, std::chrono::seconds(10), [] { return false; });
-          if (!stop.stop_requested()) action();
+          auto wait = std::chrono::milliseconds(10000);
+          while (!wake.wait_for(lock, stop, wait, [] { return false; }) && !stop.stop_requested()) {
+            action();
+            wait = std::chrono::milliseconds(100);
+          }
         }) {}
 
  private:
