@@ -448,6 +448,8 @@ TEST(QtSettingsStore, FilePermissionsRefuseOrdinaryUsers) {
   fs::permissions(path, fs::perms::none);
   TQtSettingsStore unreadable(path.string());
   EXPECT_FALSE(unreadable.Open());
+  ASSERT_TRUE(unreadable.OpenFailure());
+  EXPECT_EQ(unreadable.OpenFailure()->Reason(), SystemReason(EACCES));
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
 
   fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
