@@ -659,7 +659,7 @@ const ErrorCase kErrorCases[] = {
        FailAtFrameTwo(c, [&c] { c.emulator.LoadRom(kMissing); });
        c.emulator.LoadRom(Pads());
      },
-     "\"gone.nes\""},
+     "gone.nes\": "},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, CommandErrorTest, ::testing::ValuesIn(kErrorCases),
