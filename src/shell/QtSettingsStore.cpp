@@ -41,7 +41,7 @@ QVariant StoredText(std::string_view text) {
   return bytes;
 }
 
-constexpr int kLockWaitMs = 1500;
+constexpr int kLockWaitMs = 1000;
 constexpr const char* kNotIniReason =
     "not a valid INI file (a line is neither a [section] nor a NAME=VALUE pair)";
 
