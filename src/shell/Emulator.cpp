@@ -117,10 +117,13 @@ void TEmulator::FreeSequence() {
   machine_.Log("Cartridge discharged.");
 }
 
+// The entry and the start use one path, so that the entry is the file that ran, from wherever it
+// is chosen later.
 void TEmulator::LoadRom(const std::string& path) {
   Command([&] {
-    InsertRecentFile(Settings.RecentFiles, path);
-    StartCartridge(path, true);
+    const std::string listed = RecentFilePath(path);
+    InsertRecentFile(Settings.RecentFiles, listed);
+    StartCartridge(listed, true);
   });
 }
 

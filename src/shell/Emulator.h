@@ -76,8 +76,9 @@ class TEmulator {
   void BindControllers();
 
   // --- Commands -------------------------------------------------------------------------------
-  // Load ROM with the path chosen in the open dialog: the path joins the recent files, then the
-  // cartridge starts. Returns when its run loop stops.
+  // Load ROM with the path chosen in the open dialog or given on the command line: the path, made
+  // absolute (RecentFilePath), joins the recent files, then the cartridge starts from it. Returns
+  // when its run loop stops.
   void LoadRom(const std::string& path);
   // The recent file at index 0-4; the list is not reordered. An empty entry does nothing.
   void OpenRecentFile(int index);

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTimer>
 #include <chrono>
 #include <cstdlib>
 
@@ -75,6 +76,7 @@ TfrmNES::TfrmNES(std::unique_ptr<ISettingsStore> store, IClock& clock, QWidget* 
 
   // The creation steps: settings, controllers, then the MIDI output the settings name.
   settingsReadable_ = LoadSettings(*store_, core_->Settings, log_);
+  if (!settingsReadable_) NoteUnreadableSettings();
   core_->BindControllers();
   midi_ = MakeMidiOutput(core_->Settings.MidiPort);
   core_->GetMachine().Sound.Midi = midi_.get();
@@ -159,7 +161,8 @@ void TfrmNES::mnuFileClick() {
   mnuSavesnapshot->setEnabled(states.ScreenShot);
   const TRecentMenu recent = core_->RecentMenu();
   for (int i = 0; i < RecentFileCount; ++i) {
-    MRU[i]->setText(FromUtf8(core_->Settings.RecentFiles[static_cast<std::size_t>(i)]));
+    MRU[i]->setText(
+        FromUtf8(RecentFileCaption(core_->Settings.RecentFiles[static_cast<std::size_t>(i)])));
     MRU[i]->setVisible(recent.ItemVisible[static_cast<std::size_t>(i)]);
   }
   MRUSeparator->setVisible(recent.SeparatorVisible);
@@ -303,10 +306,28 @@ void TfrmNES::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+// The log has the line already (LoadSettings). The box waits for the event loop, so that it stands
+// over the shown window; it holds nothing up, a cartridge of the command line starts beneath it.
+void TfrmNES::NoteUnreadableSettings() {
+  const std::optional<TFileError> failure = store_->OpenFailure();
+  if (!failure) return;
+  const QString text = FromUtf8(UnreadableSettingsMessage(*failure));
+  QTimer::singleShot(0, this, [this, text] {
+    auto* box = new QMessageBox(QMessageBox::Warning, "Zarvex", text, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QDialog::finished, this, [this] { activateWindow(); });  // see mnuInputClick
+    box->open();
+  });
+}
+
 void TfrmNES::SaveSettingsAtExit() {
   if (!settingsReadable_) return;
   try {
-    SaveSettings(*store_, core_->Settings);
+    // A store that has become unreadable since the start (a FIFO or device in its place) is
+    // left as it is, and the user told.
+    if (!SaveSettings(*store_, core_->Settings)) {
+      if (const std::optional<TFileError> failure = store_->OpenFailure()) throw *failure;
+    }
   } catch (...) {
     ReportError(std::current_exception());
   }

@@ -40,7 +40,8 @@ class TfrmNES final : public QMainWindow,
 
   TEmulator& Core() { return *core_; }
   // Writes the settings at exit; a refused write is shown in a message box. Not when the store
-  // could not be read at start, so that a damaged store is never overwritten.
+  // could not be read at start, so that a damaged store is never overwritten (the start has said
+  // so in the log console and a message box).
   void SaveSettingsAtExit();
   // Load ROM with a path given on the command line, as the open dialog would give it.
   void LoadRomPath(const std::string& path);
@@ -106,6 +107,8 @@ class TfrmNES final : public QMainWindow,
   void mnuInputClick();
   void mnuSavesnapshotClick();
   bool HandleHotkey(int virtualKey);
+  // Tells the user once at start that the settings cannot be read, and why.
+  void NoteUnreadableSettings();
   // whole: also the lines held back by a flood count, as when a command ends.
   void FlushLog(bool whole = true);
 

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "base/Text.h"
+
 namespace zarvex {
 
 namespace {
@@ -65,7 +67,11 @@ void WritePad(ISettingsStore& store, int pad, bool enabled, const TPadKeys& keys
 }  // namespace
 
 bool LoadSettings(ISettingsStore& store, TSettings& settings, ILogSink& log) {
-  if (!store.Open()) return false;
+  if (!store.Open()) {
+    if (const std::optional<TFileError> failure = store.OpenFailure())
+      log.AppendLine(UnreadableSettingsMessage(*failure));
+    return false;
+  }
   const TSettings defaults;
   TValueReader read(store, log);
   read.Integer("FrameRate", settings.FrameRate, defaults.FrameRate);
@@ -81,6 +87,11 @@ bool LoadSettings(ISettingsStore& store, TSettings& settings, ILogSink& log) {
     settings.RecentFiles[i] = store.ReadText(RecentFileValueName(i));
   store.Close();
   return true;
+}
+
+std::string UnreadableSettingsMessage(const TFileError& failure) {
+  return "The settings in " + Quoted(failure.Path()) + " cannot be read: " + failure.Reason() +
+         ". The defaults are used, and the settings are not saved at exit.";
 }
 
 bool SaveSettings(ISettingsStore& store, const TSettings& settings) {

@@ -1,14 +1,19 @@
 // Battery files and endings under pressure, through the programs themselves: two runs saving one
 // cartridge at once, links and modes of the battery file, stop signals to zarvex-run and to the
-// window, files that are no regular files, and a run of no frames.
+// window, files that are no regular files, what stands in the way of the window's settings, and
+// a run of no frames.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QLockFile>
+#include <QString>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -286,6 +291,14 @@ TEST_P(RunnerStopTest, FreesTheCartridgeThenExitsWithTheSignalsStatus) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, RunnerStopTest, ::testing::ValuesIn(kStopCases), CaseName);
 
+// The window on the offscreen platform running battery_starts, with HOME and its folders in
+// the test's folder: home/.config holds the settings.
+std::unique_ptr<test::TChildProgram> StartWindow(const test::TTempDir& dir) {
+  return std::make_unique<test::TChildProgram>(
+      ZARVEX_PATH, std::vector<std::string>{test::TestRom("battery_starts")},
+      WindowEnvironment(dir));
+}
+
 class WindowStopTest : public ::testing::TestWithParam<StopCase> {};
 
 TEST_P(WindowStopTest, FreesTheCartridgeWritesTheSettingsThenExitsWithTheSignalsStatus) {
@@ -391,6 +404,95 @@ std::vector<HostileFileCase> HostileFileCases() {
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileFileTest, ::testing::ValuesIn(HostileFileCases()),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// Each entry below folder: its kind, and the bytes of a regular file.
+std::string FolderDescription(const fs::path& folder) {
+  std::string description;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    description += entry.path().filename().string() + ": ";
+    if (entry.is_directory()) {
+      description += "(folder)";
+    } else if (entry.is_fifo()) {
+      description += "(FIFO)";
+    } else {
+      const std::vector<std::uint8_t> bytes = test::ReadBytes(entry.path().string());
+      description.append(bytes.begin(), bytes.end());
+    }
+    description += '\n';
+  }
+  return description;
+}
+
+struct SettingsObstacleCase {
+  const char* name;
+  bool atStart;  // put in place before the start, else while the cartridge runs
+  // Puts the obstacle beside or in place of the settings file; returns what keeps it up.
+  std::shared_ptr<void> (*obstruct)(const fs::path& settings);
+  std::chrono::seconds endsWithin;  // after the stop signal
+  const char* errorText;            // on standard error at the end
+  friend void PrintTo(const SettingsObstacleCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class WindowSettingsObstacleTest : public ::testing::TestWithParam<SettingsObstacleCase> {};
+
+// Whatever is in the settings' way, the window starts, runs the cartridge and ends on a stop
+// signal, its battery file written; the obstacle stays as it was.
+TEST_P(WindowSettingsObstacleTest, StartsAndEndsAndLeavesItAlone) {
+  const SettingsObstacleCase& c = GetParam();
+  test::TTempDir dir;
+  test::WriteBytes(kBattery, Filled(0x50));
+  const fs::path settings = dir.Path() / "home/.config/Tolvane/Plonder.conf";
+  fs::create_directories(settings.parent_path());
+  std::ofstream(settings) << "[General]\nWIN=0\n";
+  std::shared_ptr<void> keep;
+  if (c.atStart) keep = c.obstruct(settings);
+  const auto started = StartWindow(dir);
+  test::TChildProgram& window = *started;
+  ASSERT_TRUE(WindowRunsTheCartridge(dir)) << window.Err();
+  if (!c.atStart) keep = c.obstruct(settings);
+  const std::string before = FolderDescription(settings.parent_path());
+  window.Signal(SIGTERM);
+  EXPECT_EQ(window.Wait(c.endsWithin), 143) << window.Err();
+  EXPECT_EQ(test::ReadBytes(kBattery), CountedOnce(Filled(0x50)));
+  EXPECT_EQ(FolderDescription(settings.parent_path()), before);
+  EXPECT_NE(window.Err().find(c.errorText), std::string::npos) << window.Err();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, WindowSettingsObstacleTest,
+    ::testing::Values(
+        // Read at start, it is not written at exit.
+        SettingsObstacleCase{"settingsFileIsAFifo", true,
+                             [](const fs::path& settings) {
+                               fs::remove(settings);
+                               MakeFifo(settings.c_str());
+                               return std::shared_ptr<void>();
+                             },
+                             60s, ""},
+        SettingsObstacleCase{"settingsFileTurnsIntoAFifo", false,
+                             [](const fs::path& settings) {
+                               fs::remove(settings);
+                               MakeFifo(settings.c_str());
+                               return std::shared_ptr<void>();
+                             },
+                             60s, "Plonder.conf\": not a regular file but a FIFO"},
+        SettingsObstacleCase{"lockIsAFolder", false,
+                             [](const fs::path& settings) {
+                               fs::create_directory(settings.string() + ".lock");
+                               return std::shared_ptr<void>();
+                             },
+                             60s, "\"Plonder.conf.lock\" beside it cannot be taken"},
+        // Held by this test, a running program, from just before the end: QSettings would wait
+        // until the lock is 30 s old.
+        SettingsObstacleCase{"lockHeldByARunningProgram", false,
+                             [](const fs::path& settings) {
+                               auto lock = std::make_shared<QLockFile>(
+                                   QString::fromStdString(settings.string() + ".lock"));
+                               if (!lock->tryLock()) throw std::runtime_error("no lock");
+                               return std::shared_ptr<void>(lock);
+                             },
+                             15s, "\"Plonder.conf.lock\" beside it is held by another program"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace
 }  // namespace zarvex

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -408,6 +409,16 @@ struct RecentCase {
 
 class RecentFilesTest : public ::testing::TestWithParam<RecentCase> {};
 
+// In the cases, "<cwd>/" stands for the current folder of the run.
+TRecentFiles InCurrentFolder(TRecentFiles files) {
+  constexpr std::string_view kMark = "<cwd>/";
+  for (std::string& file : files) {
+    if (file.starts_with(kMark))
+      file = (std::filesystem::current_path() / file.substr(kMark.size())).string();
+  }
+  return files;
+}
+
 TEST_P(RecentFilesTest, ListTheLoadedImagesNewestFirst) {
   const RecentCase& c = GetParam();
   TCore core;
@@ -417,11 +428,11 @@ TEST_P(RecentFilesTest, ListTheLoadedImagesNewestFirst) {
     // Where file names ignore letter case (Windows), the last two are one file.
     if (!std::filesystem::exists(name)) std::filesystem::copy_file(Boot(), name);
   }
-  core.emulator.Settings.RecentFiles = c.before;
+  core.emulator.Settings.RecentFiles = InCurrentFolder(c.before);
 
   c.command(core.emulator);
 
-  EXPECT_EQ(core.emulator.Settings.RecentFiles, c.after);
+  EXPECT_EQ(core.emulator.Settings.RecentFiles, InCurrentFolder(c.after));
   const TRecentMenu menu = core.emulator.RecentMenu();
   for (std::size_t i = 0; i < c.after.size(); ++i) {
     EXPECT_EQ(menu.ItemVisible[i], !c.after[i].empty()) << "item " << i;
@@ -444,37 +455,43 @@ const RecentCase kRecentCases[] = {
     {"intoAnEmptyList",
      {"", "", "", "", ""},
      [](TEmulator& e) { e.LoadRom("a.nes"); },
-     {"a.nes", "", "", "", ""},
+     {"<cwd>/a.nes", "", "", "", ""},
+     "a.nes",
+     0},
+    {"dotPartsAreDropped",
+     {"", "", "", "", ""},
+     [](TEmulator& e) { e.LoadRom("./a.nes"); },
+     {"<cwd>/a.nes", "", "", "", ""},
      "a.nes",
      0},
     {"fullListDropsItsLast",
      {"a.nes", "b.nes", "c.nes", "d.nes", "e.nes"},
      [](TEmulator& e) { e.LoadRom("f.nes"); },
-     {"f.nes", "a.nes", "b.nes", "c.nes", "d.nes"},
+     {"<cwd>/f.nes", "a.nes", "b.nes", "c.nes", "d.nes"},
      "f.nes",
      0},
     {"emptyFifthEntryFallsOff",
      {"a.nes", "b.nes", "c.nes", "d.nes", ""},
      [](TEmulator& e) { e.LoadRom("f.nes"); },
-     {"f.nes", "a.nes", "b.nes", "c.nes", "d.nes"},
+     {"<cwd>/f.nes", "a.nes", "b.nes", "c.nes", "d.nes"},
      "f.nes",
      0},
     {"gapsMoveDownWithTheirEntries",
      {"a.nes", "", "c.nes", "", "e.nes"},
      [](TEmulator& e) { e.LoadRom("f.nes"); },
-     {"f.nes", "a.nes", "", "c.nes", ""},
+     {"<cwd>/f.nes", "a.nes", "", "c.nes", ""},
      "f.nes",
      0},
     {"listedPathStaysWhereItIs",
-     {"a.nes", "b.nes", "c.nes", "", ""},
+     {"a.nes", "b.nes", "<cwd>/c.nes", "", ""},
      [](TEmulator& e) { e.LoadRom("c.nes"); },
-     {"a.nes", "b.nes", "c.nes", "", ""},
+     {"a.nes", "b.nes", "<cwd>/c.nes", "", ""},
      "c.nes",
      0},
     {"listedInOtherLetterCase",
-     {"b.nes", "Game.nes", "c.nes", "", ""},
+     {"b.nes", "<cwd>/Game.nes", "c.nes", "", ""},
      [](TEmulator& e) { e.LoadRom("GAME.NES"); },
-     {"b.nes", "Game.nes", "c.nes", "", ""},
+     {"b.nes", "<cwd>/Game.nes", "c.nes", "", ""},
      "GAME.NES",
      0},
     {"openRecentDoesNotReorder",
@@ -508,19 +525,50 @@ const RecentCase kRecentCases[] = {
     {"imageThatIsNotInesStaysListed",
      {"a.nes", "", "", "", ""},
      [](TEmulator& e) { e.LoadRom(kNotAnImage); },
-     {kNotAnImage, "a.nes", "", "", ""},
+     {"<cwd>/" + kNotAnImage, "a.nes", "", "", ""},
      "notines.nes",
      0},
     {"missingFileStaysListed",
      {"a.nes", "", "", "", ""},
      [](TEmulator& e) { e.LoadRom(kMissing); },
-     {kMissing, "a.nes", "", "", ""},
+     {"<cwd>/" + kMissing, "a.nes", "", "", ""},
      "gone.nes",
      1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, RecentFilesTest, ::testing::ValuesIn(kRecentCases),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// A path typed relative to one folder still opens from the list once the program runs elsewhere.
+TEST(RecentFiles, ARelativeLoadOpensFromTheListInAnotherFolder) {
+  TCore core;
+  std::filesystem::copy_file(Boot(), "a.nes");
+  core.emulator.LoadRom("a.nes");
+  std::filesystem::create_directory("elsewhere");
+  std::filesystem::current_path("elsewhere");
+  core.emulator.OpenRecentFile(0);
+  EXPECT_TRUE(core.errors.Reports.empty()) << core.errors.Reports.front().Message;
+  EXPECT_EQ(core.Count("iNES file format found."), 2u);
+}
+
+// The menu shows every entry as UTF-8 text: UTF-8 as it is, other bytes as Windows-1252.
+TEST(RecentFiles, CaptionsAreReadableWhateverTheBytes) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"/roms/a.nes", "/roms/a.nes"},
+      {"/spiele/\xC3\x9C"
+       "ber.nes",
+       "/spiele/\xC3\x9C"
+       "ber.nes"},
+      {"/pads/\xF0\x9F\x8E\xAE.nes", "/pads/\xF0\x9F\x8E\xAE.nes"},
+      {"/roms/Caf\xE9.nes", "/roms/Caf\xC3\xA9.nes"},    // Latin-1
+      {"\x80 \x81", "\xE2\x82\xAC \xEF\xBF\xBD"},        // Windows-1252, and a gap
+      {"cut \xC3", "cut \xC3\x83"},                      // a character cut short
+      {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                  // an overlong form
+      {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},  // a surrogate
+      {"\xF4\x90\x80\x80", "\xC3\xB4\xEF\xBF\xBD\xE2\x82\xAC\xE2\x82\xAC"},  // above U+10FFFF
+  };
+  for (const auto& [path, caption] : cases) EXPECT_EQ(RecentFileCaption(path), caption) << path;
+}
 
 struct ErrorCase {
   const char* name;
@@ -611,7 +659,7 @@ const ErrorCase kErrorCases[] = {
        FailAtFrameTwo(c, [&c] { c.emulator.LoadRom(kMissing); });
        c.emulator.LoadRom(Pads());
      },
-     "\"gone.nes\""},
+     "gone.nes\": "},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, CommandErrorTest, ::testing::ValuesIn(kErrorCases),

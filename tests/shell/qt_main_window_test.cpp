@@ -10,7 +10,9 @@
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -322,10 +324,18 @@ TEST_F(MainWindowTest, SettingsRoundTripThroughTheIniFile) {
   EXPECT_EQ(window->MRU[0]->text(), QString::fromStdString(rom));
 }
 
-// A settings file that cannot be read is never overwritten: a folder in its place.
+// A settings file that cannot be read is never overwritten: a folder in its place. The start
+// says so once, in the log console and in a message box over the window.
 TEST_F(MainWindowTest, UnreadableSettingsStartEmptyAndAreNotSaved) {
   fs::create_directories(iniPath);
   auto window = MakeWindow();
+  const QString message = QString::fromStdString(
+      UnreadableSettingsMessage(TFileError(iniPath.string(), SystemReason(EISDIR))));
+  EXPECT_EQ(TerminalLines(*window).count(message), 1)
+      << window->Terminal().toPlainText().toStdString();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogs.Texts.isEmpty(); }, 5000));
+  EXPECT_EQ(dialogs.Texts, QStringList{message});
+  dialogs.Texts.clear();
   for (const std::string& file : window->Core().Settings.RecentFiles) EXPECT_EQ(file, "");
   window->mnuFileClick();
   EXPECT_FALSE(window->MRUSeparator->isVisible());
@@ -334,6 +344,26 @@ TEST_F(MainWindowTest, UnreadableSettingsStartEmptyAndAreNotSaved) {
   EXPECT_TRUE(fs::is_directory(iniPath));
   EXPECT_TRUE(fs::is_empty(iniPath));
   EXPECT_TRUE(dialogs.Texts.isEmpty()) << "no write was tried, so none was refused";
+  EXPECT_EQ(TerminalLines(*window).count(message), 1);
+}
+
+// A name typed relative to the current folder, in Latin-1 as older file systems keep names: the
+// list keeps its absolute path byte for byte, the menu shows it readably, and it opens again.
+TEST_F(MainWindowTest, ARecentFileOfAnyNameIsKeptWholeAndOpensAgain) {
+  const std::string name = "Caf\xE9.nes";
+  NotACartridge(name);
+  const std::string folder = fs::current_path().string();
+  {
+    auto window = MakeWindow();
+    window->LoadRomPath(name);
+    window->SaveSettingsAtExit();
+  }
+  auto window = MakeWindow();
+  EXPECT_EQ(window->Core().Settings.RecentFiles[0], folder + "/" + name);
+  window->mnuFileClick();
+  EXPECT_EQ(window->MRU[0]->text(), QString::fromStdString(folder + "/Caf\xC3\xA9.nes"));
+  window->MRU[0]->trigger();
+  EXPECT_EQ(TerminalLines(*window).count("Unsupported file format."), 1);
 }
 
 // The log console shows the core's lines in their order, from the window's start on.

@@ -1,17 +1,29 @@
 // The QSettings store on INI files in temporary folders: values and names kept as given, integers
 // read from texts, files that cannot be read, refused writes, and where the per-user file lives.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <QLockFile>
+#include <QSettings>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <stdexcept>
+#include <stop_token>
 #include <system_error>
+#include <thread>
 
 #include "SettingsText.h"
 #include "base/FileError.h"
@@ -51,13 +63,66 @@ std::string FileText(const fs::path& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// Every file's bytes and every folder below folder, by relative path.
+// Every file's bytes, every folder, link and other kind of file below folder, by relative path;
+// nothing but regular files is read.
 std::map<std::string, std::string> FolderContents(const fs::path& folder) {
   std::map<std::string, std::string> contents;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-    contents[fs::relative(entry.path(), folder).string()] =
-        entry.is_directory() ? "(folder)" : FileText(entry.path());
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+    std::string& content = contents[fs::relative(entry.path(), folder).string()];
+    if (entry.is_symlink()) {
+      content = "(link to " + fs::read_symlink(entry.path()).string() + ")";
+    } else if (entry.is_directory()) {
+      content = "(folder)";
+    } else if (entry.is_regular_file()) {
+      content = FileText(entry.path());
+    } else {
+      content = "(neither file nor folder)";
+    }
+  }
   return contents;
+}
+
+// A character device that is safe to point at: as root a node of its own in the test's folder
+// (1, 3, the null device, so that even a write would go nowhere), else /dev/null itself, which
+// only root could replace.
+fs::path SafeDevice(const fs::path& dir) {
+  if (geteuid() != 0) return "/dev/null";
+  const fs::path node = dir / "device";
+  if (::mknod(node.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+    throw std::runtime_error("mknod failed");
+  return node;
+}
+
+void MakeFifo(const fs::path& path) {
+  if (::mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+}
+
+// An action that runs after ten seconds, and again every 100 ms, until the object goes. A store
+// that waits on a FIFO or a lock would otherwise hang the test: this ends each wait, and the test
+// fails instead.
+class TLater {
+ public:
+  explicit TLater(std::function<void()> action)
+      : thread_([action = std::move(action)](std::stop_token stop) {
+          if (!action) return;
+          std::mutex mutex;
+          std::condition_variable_any wake;
+          std::unique_lock lock(mutex);
+          auto wait = std::chrono::milliseconds(10000);
+          while (!wake.wait_for(lock, stop, wait, [] { return false; }) && !stop.stop_requested()) {
+            action();
+            wait = std::chrono::milliseconds(100);
+          }
+        }) {}
+
+ private:
+  std::jthread thread_;
+};
+
+// A writer that comes and goes, so that a reader waiting in open() on the FIFO goes on.
+void VisitAsWriter(const fs::path& fifo) {
+  const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+  if (fd >= 0) ::close(fd);
 }
 
 TEST(QtSettingsStore, EveryValueRoundTripsThroughTheFileUnderItsOwnName) {
@@ -99,6 +164,57 @@ TEST(QtSettingsStore, EveryValueRoundTripsThroughTheFileUnderItsOwnName) {
     EXPECT_EQ(test::DescribeSettings(loaded), test::DescribeSettings(saved));
     EXPECT_TRUE(log.Lines.empty());
   }
+}
+
+// A path is bytes; the texts that are no UTF-8 (or that a QString would change) are kept as
+// bytes and read back as the same bytes, while UTF-8 texts stay plain text in the file.
+TEST(QtSettingsStore, TextsThatAreNotUtf8ReadBackAsTheSameBytes) {
+  test::TTempDir dir;
+  TSettings saved;
+  saved.RecentFiles = {"/roms/Caf\xE9 \xC0\xAF.nes",  // Latin-1, an overlong form
+                       "/roms/\xEF\xBB\xBF"
+                       "bom.nes",   // a byte order mark
+                       "cut \xC3",  // a character cut short
+                       "/spiele/\xC3\x9C"
+                       "ber.nes",  // UTF-8
+                       "@ByteArray(plain.nes)"};
+  const fs::path written = dir.Path() / "written.conf";
+  TQtSettingsStore writer(written.string());
+  ASSERT_TRUE(SaveSettings(writer, saved));
+  const std::string text = FileText(written);
+  EXPECT_NE(text.find("\nMRU4=/spiele/\xC3\x9C"
+                      "ber.nes\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\nMRU5=@@ByteArray(plain.nes)\n"), std::string::npos) << text;
+
+  const fs::path copy = dir.Path() / "copy.conf";
+  fs::copy_file(written, copy);
+  for (const fs::path& path : {written, copy}) {
+    SCOPED_TRACE(path.filename().string());
+    TQtSettingsStore reader(path.string());
+    test::TLogRecorder log;
+    TSettings loaded;
+    ASSERT_TRUE(LoadSettings(reader, loaded, log));
+    EXPECT_EQ(loaded.RecentFiles, saved.RecentFiles);
+  }
+}
+
+// A link to the file is written through: the file it leads to is replaced, the link stays.
+TEST(QtSettingsStore, ALinkedFileIsWrittenThroughAndTheLinkStays) {
+  test::TTempDir dir;
+  fs::create_directory("kept");
+  WriteFile("kept/settings.conf", "[General]\nWIN=1\n");
+  fs::create_symlink("kept/settings.conf", "Plonder.conf");
+  TQtSettingsStore store((dir.Path() / "Plonder.conf").string());
+  test::TLogRecorder log;
+  TSettings settings;
+  ASSERT_TRUE(LoadSettings(store, settings, log));
+  EXPECT_EQ(settings.WindowMode, WindowModeDouble);
+  settings.WindowMode = WindowModeFull;
+  ASSERT_TRUE(SaveSettings(store, settings));
+  EXPECT_EQ(fs::read_symlink("Plonder.conf"), "kept/settings.conf");
+  EXPECT_NE(FileText("kept/settings.conf").find("\nWIN=2\n"), std::string::npos);
 }
 
 TEST(QtSettingsStore, ReadsAnIntegerFromAWholeDecimalTextOnly) {
@@ -173,17 +289,41 @@ TEST(QtSettingsStore, AValueThatIsNotANumberIsLoggedAndTheRestAreRead) {
             std::vector<std::string>{"Setting \"BUTTON1 UP\" is not a number; using its default."});
 }
 
+// Each is refused at once, without waiting on it, and the log says where and why.
 TEST(QtSettingsStore, AFileThatCannotBeReadIsNeitherReadNorWritten) {
+  const std::string notIni =
+      "not a valid INI file (a line is neither a [section] nor a NAME=VALUE pair)";
   struct Case {
     const char* title;
     void (*make)(const fs::path&);
+    std::string reason;
   };
   const Case cases[] = {
       {"a folder in its place",
-       [](const fs::path& path) { fs::create_directories(path / "inside"); }},
+       [](const fs::path& path) { fs::create_directories(path / "inside"); }, SystemReason(EISDIR)},
       {"a line without '='",
-       [](const fs::path& path) { WriteFile(path, "[General]\nWIN=2\nnot a setting\n"); }},
-      {"a section without ']'", [](const fs::path& path) { WriteFile(path, "[General\nWIN=2\n"); }},
+       [](const fs::path& path) { WriteFile(path, "[General]\nWIN=2\nnot a setting\n"); }, notIni},
+      {"a section without ']'", [](const fs::path& path) { WriteFile(path, "[General\nWIN=2\n"); },
+       notIni},
+      {"cut off in the middle of a line",
+       [](const fs::path& path) { WriteFile(path, "[General]\nWIN=2\nBUTTON1%20U"); }, notIni},
+      {"garbage",
+       [](const fs::path& path) {
+         WriteFile(path, std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x01\0", 20));
+       },
+       notIni},
+      {"a FIFO in its place", [](const fs::path& path) { MakeFifo(path); },
+       "not a regular file but a FIFO (named pipe)"},
+      {"a link to a device",
+       [](const fs::path& path) { fs::create_symlink(SafeDevice(path.parent_path()), path); },
+       "not a regular file but a character device"},
+      {"a link to a link to a FIFO",
+       [](const fs::path& path) {
+         MakeFifo(path.parent_path() / "fifo");
+         fs::create_symlink("fifo", path.parent_path() / "link");
+         fs::create_symlink("link", path);
+       },
+       "not a regular file but a FIFO (named pipe)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
@@ -191,12 +331,17 @@ TEST(QtSettingsStore, AFileThatCannotBeReadIsNeitherReadNorWritten) {
     const fs::path path = dir.Path() / "Plonder.conf";
     c.make(path);
     const auto before = FolderContents(dir.Path());
+    const TLater release([&] {
+      for (const char* fifo : {"Plonder.conf", "fifo"}) VisitAsWriter(dir.Path() / fifo);
+    });
     TQtSettingsStore store(path.string());
     test::TLogRecorder log;
     TSettings settings;
     settings.WindowMode = 5;
     EXPECT_FALSE(LoadSettings(store, settings, log));
     EXPECT_EQ(settings.WindowMode, 5);
+    EXPECT_EQ(log.Lines, std::vector<std::string>{
+                             UnreadableSettingsMessage(TFileError(path.string(), c.reason))});
     EXPECT_FALSE(SaveSettings(store, TSettings{}));
     EXPECT_EQ(FolderContents(dir.Path()), before);
 
@@ -208,11 +353,22 @@ TEST(QtSettingsStore, AFileThatCannotBeReadIsNeitherReadNorWritten) {
   }
 }
 
+// Also what is found in the file's place, or in its lock's, at the moment of the write: only a
+// regular file is written, and a lock that is not free within a moment is given up.
 TEST(QtSettingsStore, ARefusedWriteThrowsWithTheFileAndLeavesTheOldFileAsItWas) {
+  const std::string lockNotSaved =
+      "the settings were not saved: the lock file \"Plonder.conf.lock\" beside it ";
   struct Case {
     const char* title;
     fs::path (*make)(const fs::path& dir);  // returns the settings file
     std::string reason;                     // empty: any
+    // Between the Open and the Close of the write; returns what ends a wait on what it made.
+    std::function<void()> (*obstruct)(const fs::path& path) = nullptr;
+  };
+  const auto oldFile = [](const fs::path& dir) {
+    const fs::path path = dir / "Plonder.conf";
+    WriteFile(path, "[General]\nWIN=1\nMRU1=old.nes\n");
+    return path;
   };
   const Case cases[] = {
       {"its folder's path is a regular file",
@@ -230,20 +386,44 @@ TEST(QtSettingsStore, ARefusedWriteThrowsWithTheFileAndLeavesTheOldFileAsItWas) 
          return path;
        },
        ""},
+      {"a link to a device put in its place", oldFile, "not a regular file but a character device",
+       [](const fs::path& path) -> std::function<void()> {
+         fs::remove(path);
+         fs::create_symlink(SafeDevice(path.parent_path()), path);
+         return {};
+       }},
+      {"a folder in place of its lock", oldFile,
+       lockNotSaved + "cannot be taken (" + SystemReason(EISDIR) + ")",
+       [](const fs::path& path) -> std::function<void()> {
+         const fs::path lock = path.string() + ".lock";
+         fs::create_directory(lock);
+         return [lock] { fs::remove(lock); };
+       }},
+      {"its lock held by a running program", oldFile,
+       lockNotSaved + "is held by another program (process ID " + std::to_string(getpid()) + ")",
+       [](const fs::path& path) -> std::function<void()> {
+         auto lock = std::make_shared<QLockFile>(QString::fromStdString(path.string() + ".lock"));
+         if (!lock->tryLock()) throw std::runtime_error("the test could not take the lock");
+         return [lock] { lock->unlock(); };
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     test::TTempDir dir;
     const fs::path path = c.make(dir.Path());
-    const auto before = FolderContents(dir.Path());
     TQtSettingsStore store(path.string());
     test::TLogRecorder log;
     TSettings settings;
     ASSERT_TRUE(LoadSettings(store, settings, log));
-    settings.WindowMode = WindowModeFull;
-    settings.RecentFiles[0] = "new.nes";
+    // As a save does, with the obstacle coming between its Open and its Close.
+    ASSERT_TRUE(store.Open());
+    const std::function<void()> release = c.obstruct ? c.obstruct(path) : nullptr;
+    const auto before = FolderContents(dir.Path());
+    const TLater later(release);
     try {
-      SaveSettings(store, settings);
+      store.WriteInteger("WIN", WindowModeFull);
+      store.WriteText("MRU1", "new.nes");
+      store.Close();
       ADD_FAILURE() << "the write was not refused";
     } catch (const TFileError& error) {
       EXPECT_EQ(error.Path(), path.string());
@@ -268,6 +448,8 @@ TEST(QtSettingsStore, FilePermissionsRefuseOrdinaryUsers) {
   fs::permissions(path, fs::perms::none);
   TQtSettingsStore unreadable(path.string());
   EXPECT_FALSE(unreadable.Open());
+  ASSERT_TRUE(unreadable.OpenFailure());
+  EXPECT_EQ(unreadable.OpenFailure()->Reason(), SystemReason(EACCES));
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
 
   fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
@@ -296,6 +478,11 @@ TEST(QtSettingsStore, ThePerUserStoreIsTolvanePlonderInTheConfigFolder) {
   store.Close();
   // Checked before anything is written, so that a mistake never reaches the user's own file.
   ASSERT_EQ(fs::path(store.Location()), expected);
+  // The file QSettings itself would take, found without reading it.
+  EXPECT_EQ(QSettings(QSettings::NativeFormat, QSettings::UserScope, "Tolvane", "Plonder")
+                .fileName()
+                .toStdString(),
+            expected.string());
 
   TSettings saved;
   saved.WindowMode = WindowModeDouble;

@@ -27,6 +27,10 @@ class TFakeStore final : public ISettingsStore {
     Calls.emplace_back("Open");
     return Opens;
   }
+  std::optional<TFileError> OpenFailure() const override {
+    if (Opens) return std::nullopt;
+    return TFileError("/home/u/.config/Tolvane/Plonder.conf", "Is a directory");
+  }
   bool ValueExists(std::string_view name) const override {
     Use(name);
     return Values.contains(name);
@@ -285,6 +289,7 @@ TEST(SaveSettings, WritesBackWhatWasReadInItsOwnForm) {
   }
 }
 
+// The log says it once, at the load; the save at exit is not tried by the program.
 TEST(SettingsStore, NothingIsReadOrWrittenWhenTheStoreCannotBeOpened) {
   const TValues stored = {{"WIN", 2}, {"MRU1", "a.nes"}};
   TFakeStore store(stored);
@@ -296,7 +301,11 @@ TEST(SettingsStore, NothingIsReadOrWrittenWhenTheStoreCannotBeOpened) {
   EXPECT_FALSE(SaveSettings(store, settings));
   EXPECT_EQ(store.Calls, (TNames{"Open", "Open"}));
   EXPECT_EQ(store.Values, stored);
-  EXPECT_TRUE(log.Lines.empty());
+  EXPECT_EQ(log.Lines,
+            std::vector<std::string>{
+                "The settings in \"/home/u/.config/Tolvane/Plonder.conf\" cannot be read: "
+                "Is a directory. The defaults are used, and the settings are not saved "
+                "at exit."});
 }
 
 }  // namespace
