@@ -24,6 +24,7 @@
 #include <stop_token>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "SettingsText.h"
 #include "base/FileError.h"
@@ -119,6 +120,25 @@ class TLater {
   std::jthread thread_;
 };
 
+// The settings read back from a written file, and from a copy of it. QSettings keeps a file it
+// has seen for the rest of the process, with its values typed; the copy is parsed from its text,
+// as at the next start. Each read succeeds and logs nothing.
+std::vector<TSettings> ReadBackAndFromACopy(const fs::path& written) {
+  const fs::path copy = written.parent_path() / ("copy-of-" + written.filename().string());
+  fs::copy_file(written, copy, fs::copy_options::overwrite_existing);
+  std::vector<TSettings> read;
+  for (const fs::path& path : {written, copy}) {
+    SCOPED_TRACE(path.filename().string());
+    TQtSettingsStore reader(path.string());
+    test::TLogRecorder log;
+    TSettings loaded;
+    EXPECT_TRUE(LoadSettings(reader, loaded, log));
+    EXPECT_TRUE(log.Lines.empty());
+    read.push_back(loaded);
+  }
+  return read;
+}
+
 // A writer that comes and goes, so that a reader waiting in open() on the FIFO goes on.
 void VisitAsWriter(const fs::path& fifo) {
   const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
@@ -151,19 +171,8 @@ TEST(QtSettingsStore, EveryValueRoundTripsThroughTheFileUnderItsOwnName) {
     EXPECT_NE(text.find(std::string("\n") + line + "\n"), std::string::npos) << line << "\n"
                                                                              << text;
 
-  // QSettings keeps a file it has seen for the rest of the process, with its values typed; a copy
-  // is parsed from its text, as at the next start.
-  const fs::path copy = dir.Path() / "copy.conf";
-  fs::copy_file(written, copy);
-  for (const fs::path& path : {written, copy}) {
-    SCOPED_TRACE(path.filename().string());
-    TQtSettingsStore reader(path.string());
-    test::TLogRecorder log;
-    TSettings loaded;
-    ASSERT_TRUE(LoadSettings(reader, loaded, log));
+  for (const TSettings& loaded : ReadBackAndFromACopy(written))
     EXPECT_EQ(test::DescribeSettings(loaded), test::DescribeSettings(saved));
-    EXPECT_TRUE(log.Lines.empty());
-  }
 }
 
 // A path is bytes; the texts that are no UTF-8 (or that a QString would change) are kept as
@@ -188,16 +197,8 @@ TEST(QtSettingsStore, TextsThatAreNotUtf8ReadBackAsTheSameBytes) {
       << text;
   EXPECT_NE(text.find("\nMRU5=@@ByteArray(plain.nes)\n"), std::string::npos) << text;
 
-  const fs::path copy = dir.Path() / "copy.conf";
-  fs::copy_file(written, copy);
-  for (const fs::path& path : {written, copy}) {
-    SCOPED_TRACE(path.filename().string());
-    TQtSettingsStore reader(path.string());
-    test::TLogRecorder log;
-    TSettings loaded;
-    ASSERT_TRUE(LoadSettings(reader, loaded, log));
+  for (const TSettings& loaded : ReadBackAndFromACopy(written))
     EXPECT_EQ(loaded.RecentFiles, saved.RecentFiles);
-  }
 }
 
 // A link to the file is written through: the file it leads to is replaced, the link stays.
