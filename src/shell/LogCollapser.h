@@ -80,8 +80,8 @@ class TLogCollapser final : public ILogSink {
   bool SameLines(std::uint64_t first, std::uint64_t second) const {
     return hashes_[Slot(first)] == hashes_[Slot(second)] && Back(first) == Back(second);
   }
-  // How far back the line before the next one's latest occurrence is, among the last MaxPeriod
-  // lines; 0 when it has none there.
+  // For a line about to be remembered: how far back its latest occurrence is, among the last
+  // MaxPeriod lines; 0 when it has none there.
   int LatestOccurrence(std::string_view line, std::size_t hash) const;
   // earlier: what LatestOccurrence gave for it.
   void Remember(std::string_view line, std::size_t hash, int earlier);
