@@ -357,15 +357,18 @@ void TfrmNES::ReportError(std::exception_ptr error) {
 }
 
 // The log console takes its lines in batches: one widget call for all lines since the last.
-// While a cartridge runs the console is hidden behind the picture, and its lines wait until a
-// command ends, the latest MaxTerminalLines of them: so a flood costs the frame no widget work.
+// While a cartridge runs the console is hidden behind the picture: the log then goes on counting
+// a flood instead of writing a summary at every frame, and its lines wait, the latest
+// MaxTerminalLines of them, until a command ends. So a flood costs the frames no widget work, and
+// the console is left with one summary of it however long it went on.
 void TfrmNES::FlushLog(bool whole) {
+  if (!whole && !terminal_->isVisible()) return;
   if (whole) {
     log_.FlushAll();
   } else {
     log_.Flush();
   }
-  if (terminalLines_.Empty() || (!whole && !terminal_->isVisible())) return;
+  if (terminalLines_.Empty()) return;
   QString text;
   bool first = true;
   droppedLines_ += terminalLines_.TakeLines([&](std::string_view line) {

@@ -405,6 +405,25 @@ TEST_F(MainWindowTest, TheConsoleKeepsTheLatestLinesAndSaysHowManyWentBefore) {
   }
 }
 
+// A flood the log folds, over many frames: the console shows the cycle twice and then one line
+// that counts the rest, however many frames it went on.
+TEST_F(MainWindowTest, AFoldedFloodLeavesOneSummaryInTheConsole) {
+  auto window = MakeWindow();
+  int frames = 0;
+  TRunScript script(*window, {{[&] { return ++frames >= 60; },
+                               [&] {
+                                 window->mnuFileClick();
+                                 window->mnuFreeROM->trigger();
+                               }}});
+  window->LoadRomPath(test::TestRom("log_flood_17"));
+  ASSERT_TRUE(script.Finished());
+  const QStringList shown = TerminalLines(*window);
+  EXPECT_EQ(shown.filter("(the 17 lines above repeated ").size(), 1)
+      << shown.join('\n').toStdString();
+  EXPECT_LT(shown.size(), 100);
+  EXPECT_EQ(shown.back(), "Cartridge discharged.");
+}
+
 // A cartridge whose log is one cycle longer than any the log folds: the lines of the run reach
 // the console once it ends, the latest of them.
 TEST_F(MainWindowTest, ALogFloodLeavesTheConsoleItsLatestLines) {
