@@ -14,6 +14,9 @@
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <chrono>
 #include <cstdlib>
@@ -53,6 +56,8 @@ TfrmNES::TfrmNES(std::unique_ptr<ISettingsStore> store, IClock& clock, QWidget* 
   terminal_->setLineWrapMode(QPlainTextEdit::NoWrap);
   terminal_->setFocusPolicy(Qt::ClickFocus);  // readable and scrollable, but no Tab stop
   terminal_->setStyleSheet("QPlainTextEdit { background: black; color: #c0c0c0; }");
+  // An undo history of the appended lines would grow as the log does.
+  terminal_->setUndoRedoEnabled(false);
   surface_ = new TDXDraw(views_);
   views_->addWidget(terminal_);
   views_->addWidget(surface_);
@@ -373,20 +378,53 @@ void TfrmNES::ReportError(std::exception_ptr error) {
 }
 
 // The log console takes its lines in batches: one widget call for all lines since the last.
+// While a cartridge runs the console is hidden behind the picture: the log then goes on counting
+// a flood instead of writing a summary at every frame, and its lines wait, the latest
+// MaxTerminalLines of them, until a command ends. So a flood costs the frames no widget work, and
+// the console is left with one summary of it however long it went on.
 void TfrmNES::FlushLog(bool whole) {
+  if (!whole && !terminal_->isVisible()) return;
   if (whole) {
     log_.FlushAll();
   } else {
     log_.Flush();
   }
-  if (terminalSink_.Pending.empty()) return;
+  if (terminalLines_.Empty()) return;
   QString text;
-  for (std::size_t i = 0; i < terminalSink_.Pending.size(); ++i) {
-    if (i > 0) text += '\n';
-    text += FromUtf8(terminalSink_.Pending[i]);
-  }
-  terminalSink_.Pending.clear();
+  bool first = true;
+  droppedLines_ += terminalLines_.TakeLines([&](std::string_view line) {
+    if (!first) text += '\n';
+    first = false;
+    text += QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+  });
   terminal_->appendPlainText(text);
+  TrimTerminal();
+}
+
+// Drops the console's oldest lines beyond MaxTerminalLines and keeps the note above the rest up
+// to date. The dropped lines are always the earliest: those the tail dropped came before its
+// batch, which then fills the console by itself.
+void TfrmNES::TrimTerminal() {
+  QTextDocument& document = *terminal_->document();
+  const int note = noteShown_ ? 1 : 0;
+  const int excess = document.blockCount() - note - MaxTerminalLines;
+  if (excess > 0) {
+    QTextCursor lines(document.findBlockByNumber(note));
+    lines.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, excess);
+    lines.removeSelectedText();
+    droppedLines_ += static_cast<std::uint64_t>(excess);
+  }
+  if (droppedLines_ == 0) return;
+  QTextCursor top(document.firstBlock());
+  const QString text = QString::fromStdString(DroppedLinesNote(droppedLines_));
+  if (noteShown_) {
+    top.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    top.insertText(text);
+  } else {
+    top.insertText(text);
+    top.insertBlock();
+    noteShown_ = true;
+  }
 }
 
 }  // namespace zarvex

@@ -15,6 +15,7 @@
 #include "shell/FramePacer.h"
 #include "shell/FramePresentation.h"
 #include "shell/LogCollapser.h"
+#include "shell/LogTail.h"
 #include "shell/QtSettingsStore.h"
 
 class QAction;
@@ -55,6 +56,9 @@ class TfrmNES final : public QMainWindow,
   void SaveForSessionEnd();
   // The application leaves its event loop: a cartridge still started is freed.
   void FreeBeforeQuit();
+  // The log console keeps the latest lines; above them, once earlier ones have gone, one line says
+  // how many (DroppedLinesNote).
+  static constexpr int MaxTerminalLines = 10000;
   const QPlainTextEdit& Terminal() const { return *terminal_; }
   TDXDraw& Surface() { return *surface_; }
   TFramePresentation& Presentation() { return *presentation_; }
@@ -111,23 +115,20 @@ class TfrmNES final : public QMainWindow,
   void NoteUnreadableSettings();
   // whole: also the lines held back by a flood count, as when a command ends.
   void FlushLog(bool whole = true);
-
-  class TTerminalSink final : public ILogSink {
-   public:
-    void AppendLine(std::string_view line) override { Pending.emplace_back(line); }
-    std::vector<std::string> Pending;
-  };
+  void TrimTerminal();
 
   std::unique_ptr<ISettingsStore> store_;
   bool settingsReadable_ = false;
-  TTerminalSink terminalSink_;
-  TLogCollapser log_{terminalSink_};
+  TLogTail terminalLines_{MaxTerminalLines};  // lines on their way to the console
+  TLogCollapser log_{terminalLines_};
   TFramePacer pacer_;
   std::unique_ptr<IJoystickReader> joysticks_[2];
   std::unique_ptr<IMidiOut> midi_;
   std::unique_ptr<TEmulator> core_;
   QStackedWidget* views_ = nullptr;
   QPlainTextEdit* terminal_ = nullptr;
+  std::uint64_t droppedLines_ = 0;  // log lines no longer in the console
+  bool noteShown_ = false;          // its first line is the DroppedLinesNote
   TDXDraw* surface_ = nullptr;
   std::unique_ptr<TFramePresentation> presentation_;
   bool closeWhenIdle_ = false;

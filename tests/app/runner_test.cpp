@@ -168,6 +168,21 @@ INSTANTIATE_TEST_SUITE_P(Failures, RunnerFailureTest,
                                                        "* iNES mapper #4 not supported.", ""}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
+// A cartridge that reads unanswered addresses in a loop, with nothing in between, logs some
+// 400,000 lines an emulated second: a minute of it prints about one summary line a frame.
+class RunnerFloodTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RunnerFloodTest, PrintsLittleForAnEmulatedMinute) {
+  test::TTempDir dir;
+  const auto result = RunZarvexRun({test::TestRom(GetParam()), "--frames", "3600"});
+  ASSERT_EQ(result.ExitStatus, 0) << result.Err;
+  EXPECT_LT(result.Out.size(), 300'000u);
+  EXPECT_TRUE(result.Out.ends_with("\nCartridge discharged.\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cartridges, RunnerFloodTest,
+                         ::testing::Values("log_flood_17", "log_flood_256"));
+
 TEST(Runner, CommandLineErrorsAndHelp) {
   const auto help = RunZarvexRun({"--help"});
   EXPECT_EQ(help.ExitStatus, 0);

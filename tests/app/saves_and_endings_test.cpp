@@ -319,6 +319,43 @@ TEST_P(WindowStopTest, FreesTheCartridgeWritesTheSettingsThenExitsWithTheSignals
 
 INSTANTIATE_TEST_SUITE_P(Signals, WindowStopTest, ::testing::ValuesIn(kStopCases), CaseName);
 
+class WindowFloodStopTest : public ::testing::TestWithParam<const char*> {};
+
+// A cartridge flooding the log with a cycle the log folds, and with one too long to fold: after
+// some seconds of it, SIGTERM still ends the window within a second or so (bounded generously
+// here), the battery file written.
+TEST_P(WindowFloodStopTest, EndsSoonAfterSigtermWithTheBatteryWritten) {
+  const std::string rom = GetParam();
+  const std::string battery = rom + ".sav";
+  test::TTempDir dir;
+  test::WriteBytes(battery, Filled(0x30));
+  fs::create_directories("home/.config");
+  fs::create_directories("runtime");
+  fs::permissions("runtime", fs::perms::owner_all);
+  const std::string home = (dir.Path() / "home").string();
+  const std::string frameTimes = (dir.Path() / "frame-times.txt").string();
+  test::TChildProgram window(ZARVEX_PATH, {test::TestRom(rom)},
+                             {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
+                              "XDG_RUNTIME_DIR=" + (dir.Path() / "runtime").string(),
+                              "QT_QPA_PLATFORM=offscreen", "ZARVEX_FRAME_TIMES=" + frameTimes});
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        std::error_code error;
+        return fs::file_size(frameTimes, error) > 0 && !error;
+      },
+      60s))
+      << window.Err();
+  std::this_thread::sleep_for(5s);
+  const auto stop = std::chrono::steady_clock::now();
+  window.Signal(SIGTERM);
+  EXPECT_EQ(window.Wait(60s), 143) << window.Err();
+  EXPECT_LT(std::chrono::steady_clock::now() - stop, 10s);
+  EXPECT_EQ(test::ReadBytes(battery), CountedOnce(Filled(0x30)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cartridges, WindowFloodStopTest,
+                         ::testing::Values("log_flood_17", "log_flood_4096"));
+
 struct HostileFileCase {
   const char* name;
   std::function<void()> prepare;

@@ -1,5 +1,5 @@
-// The log collapser: exact output for ordinary logs and for floods of short cycles, reading the
-// output back gives the input, and a long flood stays small.
+// The log collapser: exact output for ordinary logs and for floods of short and long cycles,
+// reading the output back gives the input, and a long flood stays small.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -83,6 +83,21 @@ std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> pa
   return out;
 }
 
+// The lines of a loop reading `count` unanswered addresses from $5000 on.
+std::vector<std::string> PollingLoop(int count) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < count; ++i) {
+    char line[40];
+    std::snprintf(line, sizeof line, "Ignore read at address $%4X", 0x5000u + unsigned(i));
+    lines.emplace_back(line);
+  }
+  return lines;
+}
+
+std::vector<std::string> FirstLines(const std::vector<std::string>& lines, int count) {
+  return {lines.begin(), lines.begin() + count};
+}
+
 TEST(LogCollapser, WritesTheExpectedLines) {
   struct Case {
     const char* name;
@@ -127,8 +142,10 @@ TEST(LogCollapser, WritesTheExpectedLines) {
       {"empty lines",
        {"a", "", "", "b", "", "", "", "c", "", "", "", "", "", "|"},
        {"a", "", "", "b", "", "", "", "c", "", "", "(the line above repeated 3 more times)"}},
-      {"period nine passes through", Repeat({"1", "2", "3", "4", "5", "6", "7", "8", "9"}, 3),
-       Repeat({"1", "2", "3", "4", "5", "6", "7", "8", "9"}, 3)},
+      {"period nine collapses",
+       Join({Repeat({"1", "2", "3", "4", "5", "6", "7", "8", "9"}, 3), {"|"}}),
+       Join({Repeat({"1", "2", "3", "4", "5", "6", "7", "8", "9"}, 2),
+             {"(the 9 lines above repeated 1 more time)"}})},
       {"period eight collapses", Join({Repeat({"1", "2", "3", "4", "5", "6", "7", "8"}, 3), {"|"}}),
        Join({Repeat({"1", "2", "3", "4", "5", "6", "7", "8"}, 2),
              {"(the 8 lines above repeated 1 more time)"}})},
@@ -142,6 +159,30 @@ TEST(LogCollapser, WritesTheExpectedLines) {
        Join({Repeat({"a"}, 5), Repeat({"b", "c"}, 3), {"|"}}),
        {"a", "a", "(the line above repeated 3 more times)", "b", "c", "b", "c",
         "(the 2 lines above repeated 1 more time)"}},
+      {"a polling loop of 17 addresses", Join({Repeat(PollingLoop(17), 5), {"x"}}),
+       Join({Repeat(PollingLoop(17), 2), {"(the 17 lines above repeated 3 more times)", "x"}})},
+      {"a loop of 17 broken part-way",
+       Join({Repeat(PollingLoop(17), 3), FirstLines(PollingLoop(17), 5), {"x"}}),
+       Join({Repeat(PollingLoop(17), 2),
+             {"(the 17 lines above repeated 1 more time)"},
+             FirstLines(PollingLoop(17), 5),
+             {"x"}})},
+      {"the longest cycle folded", Join({Repeat(PollingLoop(TLogCollapser::MaxPeriod), 4), {"|"}}),
+       Join({Repeat(PollingLoop(TLogCollapser::MaxPeriod), 2),
+             {"(the 256 lines above repeated 2 more times)"}})},
+      {"a cycle just longer passes through", Repeat(PollingLoop(TLogCollapser::MaxPeriod + 1), 3),
+       Repeat(PollingLoop(TLogCollapser::MaxPeriod + 1), 3)},
+      {"a counted line gives way to a cycle of 101 lines",
+       Join({Repeat(Join({Repeat({"a"}, 100), {"b"}}), 4), {"x"}}),
+       Join({{"a", "a", "(the line above repeated 98 more times)", "b"},
+             Repeat(Join({Repeat({"a"}, 100), {"b"}}), 2),
+             {"(the 101 lines above repeated 1 more time)", "x"}})},
+      {"a counted cycle of 17 gives way to one of 69",
+       Join({Repeat(Join({Repeat(PollingLoop(17), 4), {"y"}}), 4), {"x"}}),
+       Join({Repeat(PollingLoop(17), 2),
+             {"(the 17 lines above repeated 2 more times)", "y"},
+             Repeat(Join({Repeat(PollingLoop(17), 4), {"y"}}), 2),
+             {"(the 69 lines above repeated 1 more time)", "x"}})},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> output = Collapse(c.input);
@@ -153,30 +194,45 @@ TEST(LogCollapser, WritesTheExpectedLines) {
 }
 
 // Mixed logs and floods with flushes anywhere: after two flushes at the end, reading the output
-// back gives the input line for line.
+// back gives the input line for line. Short cycles of a few words, and long ones of many, up to
+// and past the longest that is folded.
 TEST(LogCollapser, ReadsBackAsItsInput) {
-  std::mt19937 random(20240611);
-  const std::vector<std::string> words = {"a", "b", "c", "", "Ignore read at address $5000"};
-  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-  for (int round = 0; round < 300; ++round) {
-    std::vector<std::string> input;
-    while (input.size() < 400) {
-      if (pick(2) == 0) {
-        input.push_back(words[static_cast<std::size_t>(pick(5))]);
-      } else {
-        std::vector<std::string> cycle;
-        const int period = 1 + pick(10);
-        for (int i = 0; i < period; ++i) cycle.push_back(words[static_cast<std::size_t>(pick(5))]);
-        const int lines = pick(period * 12);
-        for (int i = 0; i < lines; ++i)
-          input.push_back(cycle[static_cast<std::size_t>(i % period)]);
-      }
-      if (pick(8) == 0) input.push_back(FlushMark);
+  struct Case {
+    int longestCycle;
+    std::size_t words;
+    std::size_t lines;
+    int rounds;
+  };
+  for (const Case c : {Case{10, 5, 400, 300}, Case{TLogCollapser::MaxPeriod + 20, 40, 6000, 60}}) {
+    SCOPED_TRACE(c.longestCycle);
+    std::mt19937 random(20240611);
+    std::vector<std::string> words = {"a", "b", "c", "", "Ignore read at address $5000"};
+    for (const std::string& line : PollingLoop(static_cast<int>(c.words))) {
+      if (words.size() < c.words) words.push_back(line);
     }
-    input.push_back(FlushMark);
-    input.push_back(FlushMark);
-    const std::vector<std::string> output = Collapse(input);
-    ASSERT_EQ(Expand(output), WithoutFlushes(input)) << "round " << round;
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const int wordCount = static_cast<int>(words.size());
+    for (int round = 0; round < c.rounds; ++round) {
+      std::vector<std::string> input;
+      while (input.size() < c.lines) {
+        if (pick(2) == 0) {
+          input.push_back(words[static_cast<std::size_t>(pick(wordCount))]);
+        } else {
+          std::vector<std::string> cycle;
+          const int period = 1 + pick(c.longestCycle);
+          for (int i = 0; i < period; ++i)
+            cycle.push_back(words[static_cast<std::size_t>(pick(wordCount))]);
+          const int lines = pick(period * 12);
+          for (int i = 0; i < lines; ++i)
+            input.push_back(cycle[static_cast<std::size_t>(i % period)]);
+        }
+        if (pick(8) == 0) input.push_back(FlushMark);
+      }
+      input.push_back(FlushMark);
+      input.push_back(FlushMark);
+      const std::vector<std::string> output = Collapse(input);
+      ASSERT_EQ(Expand(output), WithoutFlushes(input)) << "round " << round;
+    }
   }
 }
 
@@ -185,9 +241,13 @@ TEST(LogCollapser, ALongFloodStaysSmall) {
   struct Case {
     long long lines;
     int flushEvery;
+    int period;  // 2: a read and a write in turn; else a polling loop of that many addresses
   };
-  for (const Case c : {Case{10'000'000, 3000}, Case{1'000'001, 2999}}) {
+  for (const Case c :
+       {Case{10'000'000, 3000, 2}, Case{1'000'001, 2999, 2}, Case{10'000'000, 6700, 17},
+        Case{2'000'000, 6700, TLogCollapser::MaxPeriod}}) {
     SCOPED_TRACE(c.flushEvery);
+    SCOPED_TRACE(c.period);
     struct TCountingSink final : ILogSink {
       void AppendLine(std::string_view line) override {
         bytes += line.size() + 1;
@@ -205,10 +265,12 @@ TEST(LogCollapser, ALongFloodStaysSmall) {
       long long summaries = 0;
     } out;
     TLogCollapser collapser(out);
-    const std::string_view flood[] = {"Ignore read at address $5000",
-                                      "Ignore write at address $5001"};
+    const std::vector<std::string> flood =
+        c.period == 2 ? std::vector<std::string>{"Ignore read at address $5000",
+                                                 "Ignore write at address $5001"}
+                      : PollingLoop(c.period);
     for (long long i = 0; i < c.lines; ++i) {
-      collapser.AppendLine(flood[i % 2]);
+      collapser.AppendLine(flood[static_cast<std::size_t>(i % c.period)]);
       if ((i + 1) % c.flushEvery == 0) collapser.Flush();
     }
     collapser.Flush();

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -394,6 +395,82 @@ TEST_F(MainWindowTest, TerminalShowsTheCoreLinesInOrder) {
   for (const std::string& line : expected.Lines) want << QString::fromStdString(line);
   EXPECT_EQ(TerminalLines(*window), want);
   EXPECT_TRUE(want.contains("Loading Cartridge : \"boot.nes\"."));
+}
+
+// The console keeps the latest lines, and one line above them says how many came before: lines
+// dropped by the console itself, and lines that never reached it because more than it keeps came
+// in one batch.
+TEST_F(MainWindowTest, TheConsoleKeepsTheLatestLinesAndSaysHowManyWentBefore) {
+  struct Case {
+    const char* name;
+    std::vector<int> batches;  // lines appended before each pump
+  };
+  const Case cases[] = {
+      {"as many as it keeps", {5000, TfrmNES::MaxTerminalLines - 5000}},
+      {"one more", {TfrmNES::MaxTerminalLines + 1}},
+      {"two batches over the limit", {6000, 6000}},
+      {"one batch of many more", {25000}},
+      {"and more after it", {25000, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto window = MakeWindow();
+    const QString start = window->Terminal().toPlainText();
+    const int startLines = start.isEmpty() ? 0 : static_cast<int>(start.split('\n').size());
+    int appended = 0;
+    for (const int lines : c.batches) {
+      for (int i = 0; i < lines; ++i) window->AppendLine("line " + std::to_string(++appended));
+      window->ProcessMessages();
+    }
+    const QStringList shown = TerminalLines(*window);
+    const int dropped = std::max(0, startLines + appended - TfrmNES::MaxTerminalLines);
+    if (dropped == 0) {
+      EXPECT_EQ(shown.size(), startLines + appended);
+    } else {
+      ASSERT_EQ(shown.size(), TfrmNES::MaxTerminalLines + 1);
+      EXPECT_EQ(shown.front().toStdString(), DroppedLinesNote(static_cast<std::uint64_t>(dropped)));
+      EXPECT_EQ(shown[1], QString("line %1").arg(appended - TfrmNES::MaxTerminalLines + 1));
+    }
+    EXPECT_EQ(shown.back(), QString("line %1").arg(appended));
+  }
+}
+
+// A flood the log folds, over many frames: the console shows the cycle twice and then one line
+// that counts the rest, however many frames it went on.
+TEST_F(MainWindowTest, AFoldedFloodLeavesOneSummaryInTheConsole) {
+  auto window = MakeWindow();
+  int frames = 0;
+  TRunScript script(*window, {{[&] { return ++frames >= 60; },
+                               [&] {
+                                 window->mnuFileClick();
+                                 window->mnuFreeROM->trigger();
+                               }}});
+  window->LoadRomPath(test::TestRom("log_flood_17"));
+  ASSERT_TRUE(script.Finished());
+  const QStringList shown = TerminalLines(*window);
+  EXPECT_EQ(shown.filter("(the 17 lines above repeated ").size(), 1)
+      << shown.join('\n').toStdString();
+  EXPECT_LT(shown.size(), 100);
+  EXPECT_EQ(shown.back(), "Cartridge discharged.");
+}
+
+// A cartridge whose log is one cycle longer than any the log folds: the lines of the run reach
+// the console once it ends, the latest of them.
+TEST_F(MainWindowTest, ALogFloodLeavesTheConsoleItsLatestLines) {
+  auto window = MakeWindow();
+  int frames = 0;
+  TRunScript script(*window, {{[&] { return ++frames >= 20; },
+                               [&] {
+                                 window->mnuFileClick();
+                                 window->mnuFreeROM->trigger();
+                               }}});
+  window->LoadRomPath(test::TestRom("log_flood_4096"));
+  ASSERT_TRUE(script.Finished());
+  const QStringList shown = TerminalLines(*window);
+  ASSERT_EQ(shown.size(), TfrmNES::MaxTerminalLines + 1);
+  EXPECT_TRUE(shown.front().endsWith(" earlier lines dropped)")) << shown.front().toStdString();
+  EXPECT_TRUE(shown[1].startsWith("Ignore read at address $5")) << shown[1].toStdString();
+  EXPECT_EQ(shown.back(), "Cartridge discharged.");
 }
 
 }  // namespace
