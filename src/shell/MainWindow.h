@@ -106,6 +106,7 @@ class TfrmNES final : public QMainWindow,
   void mnuInputClick();
   void mnuSavesnapshotClick();
   bool HandleHotkey(int virtualKey);
+  void TakeKeyboardBack();
   // whole: also the lines held back by a flood count, as when a command ends.
   void FlushLog(bool whole = true);
 
