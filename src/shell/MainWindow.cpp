@@ -289,8 +289,10 @@ bool TfrmNES::eventFilter(QObject* watched, QEvent* event) {
   if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && isActiveWindow()) {
     auto* key = static_cast<QKeyEvent*>(event);
     // A key event reaches the filter once for each object it travels through; take it once, at
-    // the widget it is sent to first.
-    QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : this;
+    // the widget it is sent to first: this window's focus widget, as the window sends it there.
+    // The application's focus widget may still be a menu closed by the key that chose a command
+    // running here, or a popup's.
+    QWidget* target = focusWidget() != nullptr ? focusWidget() : this;
     if (watched == target) {
       const int code = VirtualKeyOf(*key);
       if (type == QEvent::KeyPress) {

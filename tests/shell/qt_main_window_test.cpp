@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -17,6 +18,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -316,6 +318,43 @@ TEST_F(MainWindowTest, TypedPathInAFileDialogLeavesNoPopupOverTheGame) {
     EXPECT_TRUE(window->isActiveWindow());
   }
   EXPECT_TRUE(fs::exists(dir.Path() / "shot.bmp"));
+}
+
+// A recent file chosen in the File menu with the keyboard: its cartridge runs inside the menu's
+// handling of Enter, and keys from the window system, delivered to the window, reach it.
+TEST_F(MainWindowTest, MenuCommandChosenByKeyboardLeavesTheKeysToTheGame) {
+  auto window = MakeWindow();
+  window->Core().Settings.RecentFiles = {test::TestRom("pad_ports"), "", "", "", ""};
+  Machine& machine = window->Core().GetMachine();
+  const auto frame = [&] { return static_cast<int>(machine.WorkRam[kPadNmis]); };
+  int pressedAt = 0;
+  std::uint8_t padSeen = 0;
+  bool freedByF3 = false;
+  QWindow* screenWindow = window->windowHandle();
+  TRunScript script(*window, {{[&] { return frame() >= 2; },
+                               [&] {
+                                 pressedAt = frame();
+                                 QTest::keyPress(screenWindow, Qt::Key_Right);
+                               }},
+                              {[&] { return frame() >= pressedAt + 4; },
+                               [&] {
+                                 padSeen = machine.WorkRam[kPad1History + frame() - 1];
+                                 QTest::keyRelease(screenWindow, Qt::Key_Right);
+                                 QTest::keyClick(screenWindow, Qt::Key_F3);
+                                 freedByF3 = !window->Core().CartridgeStarted();
+                                 window->Core().FreeRom();  // ends the run all the same
+                               }}});
+  window->mnuFile->popup(window->mapToGlobal(QPoint(0, 0)));
+  QApplication::processEvents();
+  ASSERT_TRUE(window->mnuFile->isVisible());
+  for (int i = 0; i < 10 && window->mnuFile->activeAction() != window->MRU[0]; ++i) {
+    QTest::keyClick(window->mnuFile, Qt::Key_Down);
+  }
+  ASSERT_EQ(window->mnuFile->activeAction(), window->MRU[0]);
+  QTest::keyClick(window->mnuFile, Qt::Key_Return);
+  ASSERT_TRUE(script.Finished());
+  EXPECT_EQ(padSeen, kPadRight) << "the cartridge did not see the key";
+  EXPECT_TRUE(freedByF3);
 }
 
 // Closing inside the emulation frees the cartridge at once and closes the window once the run
