@@ -1,6 +1,8 @@
 #include "shell/FramePresentation.h"
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -26,6 +28,9 @@ constexpr int kDoubleHeight = 2 * FrameHeight;
 // The presented picture: columns 0-254 and rows 0-238 of the frame buffer.
 const QRect kPresentedArea(0, 0, FrameWidth - 1, FrameHeight - 1);
 constexpr int kIntroLastStep = 130;
+constexpr QEventLoop::ProcessEventsFlags kWindowSystemOnly = QEventLoop::ExcludeUserInputEvents |
+                                                             QEventLoop::ExcludeSocketNotifiers |
+                                                             QEventLoop::X11ExcludeTimers;
 constexpr int kRateFontSize = 8;
 
 }  // namespace
@@ -80,7 +85,9 @@ void TFramePresentation::PresentFrame(const TFrameBuffer& frame) {
   surface_.Flip();
 }
 
-// Each step waits for one display refresh, counted from the intro's start on the clock.
+// Each step waits for one display refresh, counted from the intro's start on the clock. Before
+// each wait the window draws what the window system asks of it (its menus and status bar when it
+// first appears, what a closed dialog uncovered); keys, clicks and timers wait for the run.
 void TFramePresentation::ShowIntro() {
   const QScreen* monitor = window_.screen();
   const double refreshRate =
@@ -96,6 +103,7 @@ void TFramePresentation::ShowIntro() {
                          IntroOpacity(step));
     surface_.Flip();
     ++shown;
+    QCoreApplication::processEvents(kWindowSystemOnly);
     clock_.SleepUntil(start +
                       std::chrono::duration_cast<IClock::TimePoint::duration>(refresh * shown));
   }

@@ -474,6 +474,37 @@ TEST_F(PresentationTest, IntroTakesSixtySixRefreshesThenClearsThePictureRows) {
   EXPECT_EQ(frame.At(10, 239), old.At(10, 239));
 }
 
+// Counts the paint events of the widgets it watches.
+class TPaintCounter final : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++Paints;
+    return false;
+  }
+  int Paints = 0;
+};
+
+// A window shown and started at once, as by a cartridge on the command line: while the intro
+// runs, the window draws what the window system asks of it, so that the menu bar and the status
+// bar are there from the first moment. Timers, and with them the commands they might issue, wait
+// for the run.
+TEST_F(PresentationTest, IntroLetsTheWindowDrawItsMenuBarAndStatusBar) {
+  TfrmNES window(std::make_unique<TQtSettingsStore>(iniPath.string()), clock);
+  TPaintCounter menuBar;
+  TPaintCounter statusBar;
+  window.menuBar()->installEventFilter(&menuBar);
+  window.statusBar()->installEventFilter(&statusBar);
+  int timerCalls = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++timerCalls; });
+  timer.start(0);
+  window.show();
+  window.SetEmulationView();
+  EXPECT_GT(menuBar.Paints, 0);
+  EXPECT_GT(statusBar.Paints, 0);
+  EXPECT_EQ(timerCalls, 0);
+}
+
 // The rate from millisecond ticks: none without an earlier measurement or a tick since it (the
 // last rate stays shown), frames counted on while the overlay is off, and nothing at all while
 // the surface cannot draw.
