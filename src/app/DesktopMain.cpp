@@ -138,8 +138,9 @@ int main(int argc, char** argv) {
   QObject::connect(&application, &QCoreApplication::aboutToQuit, &window,
                    [&window] { window.FreeBeforeQuit(); });
 
-  if (!rom.empty())
+  if (!rom.empty()) {
     new TWhenShown(*window.windowHandle(), [&window, rom] { window.LoadRomPath(rom); });
+  }
   const int status = QApplication::exec();
   window.SaveSettingsAtExit();
   return status;
