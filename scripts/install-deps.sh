@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config cc65
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libsdl2-dev libfluidsynth-dev librtmidi-dev timgm6mb-soundfont
-  xvfb xauth xdotool x11-apps
+  xvfb xauth xdotool x11-apps x11-utils openbox
   desktop-file-utils appstream librsvg2-bin
   fonts-dejavu-core fonts-noto-core fonts-noto-extra
   clang libclang-rt-14-dev

@@ -1,13 +1,17 @@
 // zarvex: the desktop program, the main window over the application core.
 #include <QApplication>
+#include <QEvent>
 #include <QMessageBox>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/UserSaves.h"
 #include "base/Clock.h"
@@ -32,6 +36,37 @@ Options:
   --help        print this text
   --version     print the version
 )";
+
+// Calls once, from the event loop, when the window is first on the screen: placed, sized and
+// drawn by then, also by a window manager. Where that never comes, it calls after a while all the
+// same.
+class TWhenShown final : public QObject {
+ public:
+  TWhenShown(QWindow& window, std::function<void()> call)
+      : QObject(&window), window_(window), call_(std::move(call)) {
+    window.installEventFilter(this);
+    QTimer::singleShot(2000, this, [this] { Call(); });
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // After the window's own handling of the event, which draws it.
+    if (watched == &window_ && event->type() == QEvent::Expose && window_.isExposed()) {
+      QTimer::singleShot(0, this, [this] { Call(); });
+    }
+    return false;
+  }
+
+ private:
+  void Call() {
+    if (!call_) return;
+    window_.removeEventFilter(this);
+    std::exchange(call_, nullptr)();
+  }
+
+  QWindow& window_;
+  std::function<void()> call_;
+};
 
 }  // namespace
 
@@ -104,7 +139,7 @@ int main(int argc, char** argv) {
                    [&window] { window.FreeBeforeQuit(); });
 
   if (!rom.empty()) {
-    QTimer::singleShot(0, &window, [&window, rom] { window.LoadRomPath(rom); });
+    new TWhenShown(*window.windowHandle(), [&window, rom] { window.LoadRomPath(rom); });
   }
   const int status = QApplication::exec();
   window.SaveSettingsAtExit();

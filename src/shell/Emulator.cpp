@@ -105,7 +105,9 @@ void TEmulator::StartCartridge(const std::string& path, bool run) {
     host_.Errors->ReportError(std::current_exception());
     return;
   }
-  if (run) Run();
+  // The view's set-up lets the window draw itself, and a close or a stop handled meanwhile may
+  // already have freed the cartridge.
+  if (run && cartridgeStarted_) Run();
 }
 
 // The free steps in their order; the caller has already marked the cartridge as not started and

@@ -1,6 +1,8 @@
 #include "shell/FramePresentation.h"
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -26,6 +28,9 @@ constexpr int kDoubleHeight = 2 * FrameHeight;
 // The presented picture: columns 0-254 and rows 0-238 of the frame buffer.
 const QRect kPresentedArea(0, 0, FrameWidth - 1, FrameHeight - 1);
 constexpr int kIntroLastStep = 130;
+constexpr QEventLoop::ProcessEventsFlags kWindowSystemOnly = QEventLoop::ExcludeUserInputEvents |
+                                                             QEventLoop::ExcludeSocketNotifiers |
+                                                             QEventLoop::X11ExcludeTimers;
 constexpr int kRateFontSize = 8;
 
 }  // namespace
@@ -80,7 +85,9 @@ void TFramePresentation::PresentFrame(const TFrameBuffer& frame) {
   surface_.Flip();
 }
 
-// Each step waits for one display refresh, counted from the intro's start on the clock.
+// Each step waits for one display refresh, counted from the intro's start on the clock. Before
+// each wait the window draws what the window system asks of it (its menus and status bar when it
+// first appears, what a closed dialog uncovered); keys, clicks and timers wait for the run.
 void TFramePresentation::ShowIntro() {
   const QScreen* monitor = window_.screen();
   const double refreshRate =
@@ -96,6 +103,7 @@ void TFramePresentation::ShowIntro() {
                          IntroOpacity(step));
     surface_.Flip();
     ++shown;
+    QCoreApplication::processEvents(kWindowSystemOnly);
     clock_.SleepUntil(start +
                       std::chrono::duration_cast<IClock::TimePoint::duration>(refresh * shown));
   }
@@ -156,22 +164,44 @@ void TFramePresentation::TakeScreenMode() {
 }
 
 // The client area is the window below its menu bar, status bar included; the picture needs
-// 512 x 480 above the status bar.
+// 512 x 480 above the status bar. A maximized window is judged by the area it gets on its screen,
+// also while its window manager has yet to size it, and keeps its size when that is enough. A
+// window that grows stays whole on its screen, frame included, its title bar first.
 void TFramePresentation::GrowClientArea() {
   if (QLayout* layout = window_.layout()) layout->activate();
   const int menuHeight = window_.menuBar()->isVisible() ? window_.menuBar()->height() : 0;
   const int statusHeight = window_.statusBar()->height();
-  int clientWidth = window_.width();
-  int clientHeight = window_.height() - menuHeight;
+  const QScreen* monitor = window_.screen();
+  const QRect frame = window_.frameGeometry();
+  const QMargins frameMargins(
+      window_.geometry().left() - frame.left(), window_.geometry().top() - frame.top(),
+      frame.right() - window_.geometry().right(), frame.bottom() - window_.geometry().bottom());
+  const bool maximized = window_.isMaximized() && monitor != nullptr && WindowManaged();
+  const QSize size =
+      maximized ? monitor->availableGeometry().marginsRemoved(frameMargins).size() : window_.size();
+  int clientWidth = size.width();
+  int clientHeight = size.height() - menuHeight;
   if (clientWidth >= kDoubleWidth && clientHeight - statusHeight >= kDoubleHeight) return;
   clientWidth = std::max(clientWidth, kDoubleWidth);
   if (clientHeight - statusHeight < kDoubleHeight) clientHeight = statusHeight + kDoubleHeight;
-  window_.resize(clientWidth, clientHeight + menuHeight);
+  const QSize grown(clientWidth, clientHeight + menuHeight);
+  if (maximized) window_.setWindowState(window_.windowState() & ~Qt::WindowMaximized);
+  QRect placed(frame.topLeft(), grown.grownBy(frameMargins));
+  if (monitor != nullptr) {
+    const QRect screen = monitor->availableGeometry();
+    placed.moveRight(std::min(placed.right(), screen.right()));
+    placed.moveBottom(std::min(placed.bottom(), screen.bottom()));
+    placed.moveLeft(std::max(placed.left(), screen.left()));
+    placed.moveTop(std::max(placed.top(), screen.top()));
+  }
+  window_.setGeometry(
+      QRect(placed.topLeft() + QPoint(frameMargins.left(), frameMargins.top()), grown));
 }
 
 // Full screen is no placement of its own: what is kept is the normal geometry and whether the
-// window was maximised, so that a restore always leaves full screen.
+// window was maximized, so that a restore always leaves full screen.
 void TFramePresentation::RememberPlacement() {
+  WindowManaged();  // noted while the window still has its frame
   const bool normal = (window_.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) == 0;
   placement_ =
       TPlacement{normal ? window_.geometry() : window_.normalGeometry(), window_.isMaximized()};
@@ -179,12 +209,27 @@ void TFramePresentation::RememberPlacement() {
 
 void TFramePresentation::RestorePlacement() {
   if (!placement_) return;
-  const Qt::WindowStates normal =
-      window_.windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen);
+  const Qt::WindowStates state = window_.windowState();
+  const Qt::WindowStates normal = state & ~(Qt::WindowMaximized | Qt::WindowFullScreen);
+  // A window manager sizes a maximized window and keeps where it goes when un-maximized: it is
+  // only maximized again, if it is not still. A geometry set on the way, through the normal
+  // state, would leave the content laid out at that size in a window that stays maximized.
+  if (placement_->Maximised && WindowManaged()) {
+    if (state != (normal | Qt::WindowMaximized))
+      window_.setWindowState(normal | Qt::WindowMaximized);
+    return;
+  }
   // Normal first, so that the geometry is the normal one.
   window_.setWindowState(normal);
   window_.setGeometry(placement_->Normal);
   if (placement_->Maximised) window_.setWindowState(normal | Qt::WindowMaximized);
+}
+
+// A window manager frames the windows it manages. Without one a window's state is a wish that
+// nothing carries out, and its size and place are the program's to set. Once seen, it stays.
+bool TFramePresentation::WindowManaged() {
+  if (window_.frameGeometry() != window_.geometry()) windowManaged_ = true;
+  return windowManaged_;
 }
 
 void TFramePresentation::ShowChrome(bool shown) {

@@ -61,6 +61,7 @@ class TFramePresentation {
   void ShowChrome(bool shown);
   void TakeScreenMode();
   void GrowClientArea();
+  bool WindowManaged();
 
   QMainWindow& window_;
   QStackedWidget& views_;
@@ -76,6 +77,7 @@ class TFramePresentation {
   std::uint32_t lastTick_ = 0;  // 0: no measurement yet
   std::int32_t framesSinceTick_ = 1;
   std::optional<TPlacement> placement_;
+  bool windowManaged_ = false;
   QString rateText_;
 };
 

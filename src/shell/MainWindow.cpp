@@ -183,14 +183,21 @@ void TfrmNES::mnuCPUClick() {
 void TfrmNES::mnuLoadROMClick() {
   // Full screen returns to the console view for the dialog, freeing the cartridge.
   if (surface_->FullScreen()) core_->FreeRom();
-  QFileDialog dialog(this, "Load ROM ...");
-  dialog.setNameFilters({"Roms (Nes) (*.nes *.NES *.Nes)", "All files (*)"});
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setOption(QFileDialog::ReadOnly, true);
-  const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
-  activateWindow();  // see mnuInputClick
-  if (!chosen) return;
-  core_->LoadRom(dialog.selectedFiles().front().toStdString());
+  QString path;
+  {
+    // Gone before the cartridge runs: the completion list of its file name box pops up again
+    // whenever a folder it waited for has been read, also after the dialog has closed.
+    QFileDialog dialog(this, "Load ROM ...");
+    dialog.setNameFilters({"Roms (Nes) (*.nes *.NES *.Nes)", "All files (*)"});
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::ReadOnly, true);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+      path = dialog.selectedFiles().front();
+    }
+  }
+  TakeKeyboardBack();
+  if (path.isEmpty()) return;
+  core_->LoadRom(path.toStdString());
 }
 
 void TfrmNES::LoadRomPath(const std::string& path) {
@@ -221,41 +228,54 @@ void TfrmNES::MRUClick(int index) {
 }
 
 void TfrmNES::mnuRomClick() {
-  TfrmROMProperty dialog(RomInfoTextOf(core_->Cartridge()), this);
-  dialog.exec();
-  activateWindow();  // see mnuInputClick
+  {
+    TfrmROMProperty dialog(RomInfoTextOf(core_->Cartridge()), this);
+    dialog.exec();
+  }
+  TakeKeyboardBack();
 }
 
 void TfrmNES::mnuAboutClick() {
   const auto* qtStore = dynamic_cast<const TQtSettingsStore*>(store_.get());
   const QString settingsPath = qtStore != nullptr ? FromUtf8(qtStore->Location()) : QString();
-  TfrmAbout about(ReadmePath(), settingsPath, this);
-  about.exec();
-  activateWindow();  // see mnuInputClick
+  {
+    TfrmAbout about(ReadmePath(), settingsPath, this);
+    about.exec();
+  }
+  TakeKeyboardBack();
 }
 
 // The dialog has stored the keys, switches and modes on OK; the controllers take the keys at
 // once, so a running cartridge sees them from its next frame on. The views pick up the window
 // and screen modes when they are next set up.
 void TfrmNES::mnuInputClick() {
-  TfrmSetting dialog(core_->Settings, DisplayModeNames(), this);
-  const bool ok = dialog.exec() == QDialog::Accepted;
-  // The controllers read keys only while this window is active, and where no window manager
-  // hands the focus back when the dialog goes, nothing else would make it so.
-  activateWindow();
+  bool ok = false;
+  bool viewFrequency = false;
+  {
+    TfrmSetting dialog(core_->Settings, DisplayModeNames(), this);
+    ok = dialog.exec() == QDialog::Accepted;
+    viewFrequency = dialog.ckViewFreq->isChecked();
+  }
+  TakeKeyboardBack();
   if (!ok) return;
   core_->BindControllers();
-  core_->Settings.ViewFrequency = dialog.ckViewFreq->isChecked();
+  core_->Settings.ViewFrequency = viewFrequency;
 }
 
 // The frame buffer as it is, all 240 rows, also while a cartridge runs.
 void TfrmNES::mnuSavesnapshotClick() {
-  QFileDialog dialog(this, "Save Screen Shot as ...");
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setNameFilter("Bitmap (*.bmp)");
-  dialog.setDefaultSuffix("bmp");
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  const QString path = dialog.selectedFiles().front();
+  QString path;
+  {
+    QFileDialog dialog(this, "Save Screen Shot as ...");  // gone before the save, as Load ROM's
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter("Bitmap (*.bmp)");
+    dialog.setDefaultSuffix("bmp");
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+      path = dialog.selectedFiles().front();
+    }
+  }
+  TakeKeyboardBack();
+  if (path.isEmpty()) return;
   SaveFrameBufferBmp(core_->GetMachine().FrameBuffer, path.toStdString());
   AppendLine("Snapshot saved as \"" + QFileInfo(path).fileName().toStdString() + "\".");
 }
@@ -277,8 +297,10 @@ bool TfrmNES::eventFilter(QObject* watched, QEvent* event) {
   if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && isActiveWindow()) {
     auto* key = static_cast<QKeyEvent*>(event);
     // A key event reaches the filter once for each object it travels through; take it once, at
-    // the widget it is sent to first.
-    QWidget* target = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : this;
+    // the widget it is sent to first: this window's focus widget, as the window sends it there.
+    // The application's focus widget may still be a menu closed by the key that chose a command
+    // running here, or a popup's.
+    QWidget* target = focusWidget() != nullptr ? focusWidget() : this;
     if (watched == target) {
       const int code = VirtualKeyOf(*key);
       if (type == QEvent::KeyPress) {
@@ -320,7 +342,7 @@ void TfrmNES::NoteUnreadableSettings() {
   QTimer::singleShot(0, this, [this, text] {
     auto* box = new QMessageBox(QMessageBox::Warning, "Zarvex", text, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(box, &QDialog::finished, this, [this] { activateWindow(); });  // see mnuInputClick
+    connect(box, &QDialog::finished, this, [this] { TakeKeyboardBack(); });
     box->open();
   });
 }
@@ -375,6 +397,20 @@ void TfrmNES::ReportError(std::exception_ptr error) {
     return;
   }
   QMessageBox::critical(this, "Zarvex", FromUtf8(ErrorMessage(error)));
+  TakeKeyboardBack();
+}
+
+// After a dialog: a popup it left behind (a completion list, a drop-down list) would hold the
+// keyboard, so that neither the controllers nor the hotkeys saw a key, and where no window
+// manager hands the focus back nothing else would; the controllers read keys only while this
+// window is active.
+void TfrmNES::TakeKeyboardBack() {
+  while (QWidget* popup = QApplication::activePopupWidget()) {
+    popup->close();
+    if (QApplication::activePopupWidget() == popup) popup->hide();
+    if (QApplication::activePopupWidget() == popup) break;
+  }
+  activateWindow();
 }
 
 // The log console takes its lines in batches: one widget call for all lines since the last.

@@ -113,6 +113,8 @@ class TfrmNES final : public QMainWindow,
   bool HandleHotkey(int virtualKey);
   // Tells the user once at start that the settings cannot be read, and why.
   void NoteUnreadableSettings();
+  // After a dialog: no popup left open, and the keyboard with this window.
+  void TakeKeyboardBack();
   // whole: also the lines held back by a flood count, as when a command ends.
   void FlushLog(bool whole = true);
   void TrimTerminal();

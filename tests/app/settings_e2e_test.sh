@@ -20,18 +20,6 @@ xvfb_start
 zarvex_start "$zarvex" "$rom"
 sleep 1
 
-# The id of the visible window of this exact title, waiting up to five seconds for it. xdotool
-# gives up on an X error, which a menu closing during its search raises: each try is repeated.
-visible_window() {
-  local id
-  for _ in $(seq 50); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
-    [[ -n $id ]] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-
 # Held long enough for several frames to poll it.
 hold() {
   xdotool keydown "$1"
@@ -59,12 +47,7 @@ sleep 0.5
 xdotool key Tab Tab Tab Tab Down
 sleep 0.2
 xdotool key Return
-for _ in $(seq 50); do
-  [[ -z $(xdotool search --onlyvisible --name '^Settings$' 2>/dev/null) ]] && break
-  sleep 0.1
-done
-[[ -n $(xdotool search --onlyvisible --name '^Settings$' 2>/dev/null) ]] &&
-  fail "Enter did not close the dialog"
+window_gone Settings || fail "Enter did not close the dialog"
 sleep 0.5
 
 hold Next   # Page Down: A and B now

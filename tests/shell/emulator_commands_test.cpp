@@ -45,13 +45,16 @@ class TCallbackPump final : public IMessagePump {
 };
 
 // The window's two views, counted; setting up the emulation view fails while Fail is set, as a
-// malformed full-screen mode makes it fail.
+// malformed full-screen mode makes it fail, and runs OnEmulationView, as the window's events
+// handled during the intro would.
 class TCountingViews final : public IDisplayViews {
  public:
   void SetEmulationView() override {
     ++EmulationViews;
     if (Fail) throw std::runtime_error("'' is not a valid integer value");
+    if (OnEmulationView) OnEmulationView();
   }
+  std::function<void()> OnEmulationView;
   void SetConsoleView() override { ++ConsoleViews; }
   bool Fail = false;
   int EmulationViews = 0;
@@ -296,6 +299,22 @@ TEST(EmulatorCommands, ViewThatCannotBeSetUpStopsTheStartBeforeItsRun) {
   EXPECT_EQ(core.views.ConsoleViews, 1);
   EXPECT_TRUE(std::filesystem::exists("runner_pads.sav"));
   EXPECT_EQ(core.errors.Reports.size(), 1u);
+}
+
+// The window is closed or stopped while the new cartridge's view is set up: freed there, with its
+// battery file written, the cartridge does not run.
+TEST(EmulatorCommands, CartridgeFreedWhileItsViewIsSetUpDoesNotRun) {
+  TCore core;
+  core.views.OnEmulationView = [&core] { core.emulator.FreeRom(); };
+  core.emulator.LoadRom(Pads());
+
+  EXPECT_EQ(core.pump.Frames, 0) << "the run loop was not entered";
+  EXPECT_FALSE(core.emulator.CartridgeStarted());
+  EXPECT_FALSE(core.emulator.EmulationRunning());
+  EXPECT_EQ(core.Count("Cartridge discharged."), 1u);
+  EXPECT_TRUE(std::filesystem::exists("runner_pads.sav"));
+  EXPECT_TRUE(core.errors.Reports.empty());
+  EXPECT_EQ(Enabled(core.emulator.CommandStates()), "ScreenShot");
 }
 
 TEST(EmulatorCommands, WithoutACartridgeFreePauseAndResetDoNothing) {

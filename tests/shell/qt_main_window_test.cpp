@@ -5,13 +5,20 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCompleter>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSettings>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -228,6 +235,128 @@ TEST_F(MainWindowTest, KeysReachTheCartridgeAndF3FreesIt) {
       EXPECT_EQ(pad, kPadRight) << "frame " << f;
     }
   }
+}
+
+// A key where the window system delivers it: to an open popup, which holds the keyboard, else to
+// the focus widget of the active window.
+void SendKeyAsTyped(QEvent::Type type, int key) {
+  QKeyEvent event(type, key, Qt::NoModifier);
+  QWidget* target = QApplication::activePopupWidget();
+  if (target == nullptr) target = QApplication::focusWidget();
+  if (target == nullptr) target = QApplication::activeWindow();
+  ASSERT_NE(target, nullptr) << "no window has the keyboard";
+  QApplication::sendEvent(target, &event);
+}
+
+// A path typed into a file dialog and Enter: the dialog closes, and the completion list of its
+// file name box pops up again once the folder it waited for has been read, as after a quick
+// typist. With the dialog gone by then, nothing pops up over the game: the controller keys and F3
+// reach it.
+TEST_F(MainWindowTest, TypedPathInAFileDialogLeavesNoPopupOverTheGame) {
+  struct TCase {
+    const char* name;
+    std::function<void(TfrmNES&)> open;  // from inside the run
+    std::string path;
+  };
+  const std::string rom = test::TestRom("pad_ports");
+  test::WriteBytes((dir.Path() / "shot-before.bmp").string(), {'B', 'M'});  // "shot" completes
+  const TCase cases[] = {
+      {"Load ROM", [](TfrmNES&) { SendKeyAsTyped(QEvent::KeyPress, Qt::Key_F2); }, rom},
+      {"Screen Shot", [](TfrmNES& w) { w.mnuSavesnapshot->trigger(); },
+       (dir.Path() / "shot").string()},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto window = MakeWindow(dir.Path() / (std::string(c.name) + ".conf"));
+    Machine& machine = window->Core().GetMachine();
+    QPointer<QCompleter> completer;
+    dialogs.FileDialogs = 0;
+    dialogs.AnswerFileDialog = [&](QFileDialog& dialog) {
+      if (completer) return;  // the wait below runs this again
+      auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(name, nullptr);
+      completer = name->completer();
+      ASSERT_NE(completer, nullptr);
+      const fs::path path(c.path);
+      dialog.setDirectory(QString::fromStdString(path.parent_path().string()));
+      QTest::keyClicks(name, QString::fromStdString(path.filename().string()));
+      QElapsedTimer read;
+      read.start();
+      while (completer->completionCount() == 0 && read.elapsed() < 5000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+      }
+      static_cast<QDialog&>(dialog).accept();  // as Enter in the file name box
+    };
+    const auto frame = [&] { return static_cast<int>(machine.WorkRam[kPadNmis]); };
+    int pressedAt = 0;
+    QWidget* popupAtKey = nullptr;
+    std::uint8_t padSeen = 0;
+    bool freedByF3 = false;
+    TRunScript script(*window, {{[&] { return frame() >= 2; }, [&] { c.open(*window); }},
+                                {[&] {
+                                   return dialogs.FileDialogs == 1 &&
+                                          QApplication::activeModalWidget() == nullptr &&
+                                          window->isActiveWindow();
+                                 },
+                                 [&] {
+                                   if (completer) completer->complete();  // the folder read at last
+                                   popupAtKey = QApplication::activePopupWidget();
+                                   pressedAt = frame();
+                                   SendKeyAsTyped(QEvent::KeyPress, Qt::Key_Right);
+                                 }},
+                                {[&] { return frame() >= pressedAt + 4; },
+                                 [&] {
+                                   padSeen = machine.WorkRam[kPad1History + frame() - 1];
+                                   SendKeyAsTyped(QEvent::KeyRelease, Qt::Key_Right);
+                                   SendKeyAsTyped(QEvent::KeyPress, Qt::Key_F3);
+                                   freedByF3 = !window->Core().CartridgeStarted();
+                                   window->Core().FreeRom();  // ends the run all the same
+                                 }}});
+    window->LoadRomPath(rom);
+    ASSERT_TRUE(script.Finished());
+    EXPECT_EQ(popupAtKey, nullptr) << "a popup over the game";
+    EXPECT_EQ(padSeen, kPadRight) << "the cartridge did not see the key";
+    EXPECT_TRUE(freedByF3);
+    EXPECT_TRUE(window->isActiveWindow());
+  }
+  EXPECT_TRUE(fs::exists(dir.Path() / "shot.bmp"));
+}
+
+// A recent file chosen in the File menu with the keyboard: its cartridge runs inside the menu's
+// handling of Enter, and keys from the window system, delivered to the window, reach it.
+TEST_F(MainWindowTest, MenuCommandChosenByKeyboardLeavesTheKeysToTheGame) {
+  auto window = MakeWindow();
+  window->Core().Settings.RecentFiles = {test::TestRom("pad_ports"), "", "", "", ""};
+  Machine& machine = window->Core().GetMachine();
+  const auto frame = [&] { return static_cast<int>(machine.WorkRam[kPadNmis]); };
+  int pressedAt = 0;
+  std::uint8_t padSeen = 0;
+  bool freedByF3 = false;
+  QWindow* screenWindow = window->windowHandle();
+  TRunScript script(*window, {{[&] { return frame() >= 2; },
+                               [&] {
+                                 pressedAt = frame();
+                                 QTest::keyPress(screenWindow, Qt::Key_Right);
+                               }},
+                              {[&] { return frame() >= pressedAt + 4; },
+                               [&] {
+                                 padSeen = machine.WorkRam[kPad1History + frame() - 1];
+                                 QTest::keyRelease(screenWindow, Qt::Key_Right);
+                                 QTest::keyClick(screenWindow, Qt::Key_F3);
+                                 freedByF3 = !window->Core().CartridgeStarted();
+                                 window->Core().FreeRom();  // ends the run all the same
+                               }}});
+  window->mnuFile->popup(window->mapToGlobal(QPoint(0, 0)));
+  QApplication::processEvents();
+  ASSERT_TRUE(window->mnuFile->isVisible());
+  for (int i = 0; i < 10 && window->mnuFile->activeAction() != window->MRU[0]; ++i) {
+    QTest::keyClick(window->mnuFile, Qt::Key_Down);
+  }
+  ASSERT_EQ(window->mnuFile->activeAction(), window->MRU[0]);
+  QTest::keyClick(window->mnuFile, Qt::Key_Return);
+  ASSERT_TRUE(script.Finished());
+  EXPECT_EQ(padSeen, kPadRight) << "the cartridge did not see the key";
+  EXPECT_TRUE(freedByF3);
 }
 
 // Closing inside the emulation frees the cartridge at once and closes the window once the run

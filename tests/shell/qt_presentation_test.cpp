@@ -169,6 +169,99 @@ TEST_F(PresentationTest, ViewSizesFollowTheWindowMode) {
   }
 }
 
+// A window that grows for Window X2 stays whole on its screen, frame included, wherever it was;
+// the console view puts it back where it was.
+TEST_F(PresentationTest, DoubledWindowStaysWholeOnItsScreen) {
+  auto window = MakeWindow();
+  window->Core().Settings.WindowMode = WindowModeDouble;
+  const QRect screen = window->screen()->availableGeometry();
+  for (const QPoint& at : {screen.topLeft() + QPoint(20, 30), screen.center(),
+                           screen.bottomRight() - QPoint(100, 100)}) {
+    SCOPED_TRACE(testing::Message() << "at " << at.x() << "," << at.y());
+    window->setGeometry(QRect(at, QSize(400, 350)));
+    QApplication::processEvents();
+    const QRect before = window->geometry();
+    window->SetEmulationView();
+    QApplication::processEvents();
+    EXPECT_GE(window->centralWidget()->width(), 512);
+    EXPECT_GE(window->centralWidget()->height(), 480);
+    EXPECT_TRUE(screen.contains(window->frameGeometry()))
+        << window->frameGeometry().x() << "," << window->frameGeometry().y() << " "
+        << window->frameGeometry().width() << "x" << window->frameGeometry().height();
+    window->SetConsoleView();
+    QApplication::processEvents();
+    EXPECT_EQ(window->geometry(), before);
+  }
+}
+
+// Counts how often the window it watches goes to the normal state.
+class TNormalStateWatch final : public QObject {
+ public:
+  explicit TNormalStateWatch(QWidget& window) : window_(window) { window.installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    const Qt::WindowStates sized = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (event->type() == QEvent::WindowStateChange && (window_.windowState() & sized) == 0) {
+      ++Normal;
+    }
+    return false;
+  }
+  int Normal = 0;
+
+ private:
+  QWidget& window_;
+};
+
+// A maximized window stays maximized as the views change: it never passes through the restored
+// size on the way, where a window manager would leave its content laid out. Window X2 finds it
+// large enough; full screen goes back to it (maximized while still without its border, which
+// this platform then fills the screen with).
+TEST_F(PresentationTest, MaximizedWindowStaysMaximizedThroughTheViews) {
+  auto window = MakeWindow();
+  window->showMaximized();
+  QApplication::processEvents();
+  ASSERT_TRUE(window->isMaximized());
+  const QRect maximized = window->geometry();
+  TNormalStateWatch watch(*window);
+  struct TCase {
+    const char* name;
+    std::int32_t mode;
+    std::function<void()> act;  // in the emulation view
+    bool sameGeometry;
+  };
+  const TCase cases[] = {
+      {"F3", WindowModeNormal, [] {}, true},
+      {"Window X2", WindowModeDouble, [] {}, true},
+      {"a start while one runs", WindowModeNormal,
+       [&] {
+         window->SetConsoleView();
+         window->SetEmulationView();
+       },
+       true},
+      {"F12 twice", WindowModeNormal,
+       [&] {
+         PressKey(*window, kKeyF12);
+         PressKey(*window, kKeyF12);
+       },
+       false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    window->Core().Settings.WindowMode = c.mode;
+    window->SetEmulationView();
+    QApplication::processEvents();
+    EXPECT_EQ(window->geometry(), maximized);
+    c.act();
+    window->SetConsoleView();
+    QApplication::processEvents();
+    EXPECT_EQ(watch.Normal, 0);
+    EXPECT_TRUE(window->isMaximized());
+    if (c.sameGeometry) {
+      EXPECT_EQ(window->geometry(), maximized);
+      EXPECT_EQ(window->centralWidget()->width(), maximized.width());
+    }
+  }
+}
+
 // Window mode 2 takes the chrome away and covers the monitor; the console view puts everything
 // back. The picture sits centred at its size in the virtual screen of the chosen mode, which is
 // scaled to the monitor with its aspect kept.
@@ -379,6 +472,37 @@ TEST_F(PresentationTest, IntroTakesSixtySixRefreshesThenClearsThePictureRows) {
   EXPECT_EQ(clock.Now(), later);
   EXPECT_EQ(frame.At(10, 238), HiddenBackgroundColour);
   EXPECT_EQ(frame.At(10, 239), old.At(10, 239));
+}
+
+// Counts the paint events of the widgets it watches.
+class TPaintCounter final : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++Paints;
+    return false;
+  }
+  int Paints = 0;
+};
+
+// A window shown and started at once, as by a cartridge on the command line: while the intro
+// runs, the window draws what the window system asks of it, so that the menu bar and the status
+// bar are there from the first moment. Timers, and with them the commands they might issue, wait
+// for the run.
+TEST_F(PresentationTest, IntroLetsTheWindowDrawItsMenuBarAndStatusBar) {
+  TfrmNES window(std::make_unique<TQtSettingsStore>(iniPath.string()), clock);
+  TPaintCounter menuBar;
+  TPaintCounter statusBar;
+  window.menuBar()->installEventFilter(&menuBar);
+  window.statusBar()->installEventFilter(&statusBar);
+  int timerCalls = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++timerCalls; });
+  timer.start(0);
+  window.show();
+  window.SetEmulationView();
+  EXPECT_GT(menuBar.Paints, 0);
+  EXPECT_GT(statusBar.Paints, 0);
+  EXPECT_EQ(timerCalls, 0);
 }
 
 // The rate from millisecond ticks: none without an earlier measurement or a tick since it (the

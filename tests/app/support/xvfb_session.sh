@@ -1,7 +1,8 @@
 # shellcheck shell=bash
 # Sourced by the shell tests that run the desktop program under Xvfb: a temporary work folder
-# and HOME, an X server of its own, the program and its window, and one cleanup for all of it.
-# A test skips (exit 77) only when Xvfb is absent or cannot start; anything else fails.
+# and HOME, an X server of its own (with a window manager when a test asks for one), the program
+# and its window, and one cleanup for all of it. A test skips (exit 77) only when Xvfb is absent
+# or cannot start; anything else fails.
 
 # shellcheck disable=SC2034  # read by the tests that source this file
 xvfb_support=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
@@ -23,9 +24,11 @@ require_tools() {
 
 work=$(mktemp -d)
 xvfb_pid=
+wm_pid=
 zarvex_pid=
 cleanup() {
   [[ -n $zarvex_pid ]] && kill "$zarvex_pid" 2>/dev/null
+  [[ -n $wm_pid ]] && kill "$wm_pid" 2>/dev/null
   [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
@@ -61,6 +64,21 @@ xvfb_start() {
   export DISPLAY QT_QPA_PLATFORM=xcb
 }
 
+# wm_start: a window manager on the X server, as on a desktop: it frames, places and maximizes
+# windows and moves the focus between them. Openbox runs its start-up command once it manages
+# the screen.
+wm_start() {
+  command -v openbox >/dev/null || fail "openbox is not installed (scripts/install-deps.sh)"
+  openbox --sm-disable --startup "touch '$work/wm-ready'" >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 100); do
+    [[ -e $work/wm-ready ]] && return 0
+    kill -0 "$wm_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  fail "the window manager did not start: $(cat "$work/wm.log")"
+}
+
 # zarvex_window: waits for the program's window and sets wid to its id.
 zarvex_window() {
   wid=$(timeout 20 xdotool search --sync --name "Zarvex v.0.01b" | head -n 1)
@@ -80,6 +98,48 @@ zarvex_start() {
   zarvex_pid=$!
   zarvex_window
   focus
+}
+
+# visible_window TITLE: the id of the visible window of this exact title, waiting up to five
+# seconds for it. xdotool gives up on an X error, which a menu closing during its search raises:
+# each try is repeated.
+visible_window() {
+  local id
+  for _ in $(seq 50); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+    [[ -n $id ]] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# window_gone TITLE: waits up to five seconds until no visible window has this exact title.
+window_gone() {
+  for _ in $(seq 50); do
+    [[ -z $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null) ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# placement: the main window's frame on the screen and whether it is maximized, as
+# "LEFT TOP WIDTH HEIGHT maximized|normal" (the frame from the window manager's frame extents).
+placement() {
+  local x y width height extents state
+  x=$(xwininfo -id "$wid" | sed -n 's/^ *Absolute upper-left X: *//p')
+  y=$(xwininfo -id "$wid" | sed -n 's/^ *Absolute upper-left Y: *//p')
+  width=$(xwininfo -id "$wid" | sed -n 's/^ *Width: *//p')
+  height=$(xwininfo -id "$wid" | sed -n 's/^ *Height: *//p')
+  # left, right, top, bottom; none without a frame
+  read -r -a extents < <(xprop -id "$wid" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ,)
+  [[ ${#extents[@]} -eq 4 ]] || extents=(0 0 0 0)
+  state=normal
+  if xprop -id "$wid" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_VERT &&
+    xprop -id "$wid" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ; then
+    state=maximized
+  fi
+  echo "$((x - extents[0])) $((y - extents[2])) $((width + extents[0] + extents[1]))" \
+    "$((height + extents[2] + extents[3])) $state"
 }
 
 # capture FILE.xwd: the program's window as xwd writes it (read it with xwd_picture.py).
