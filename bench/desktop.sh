@@ -7,6 +7,7 @@ set -euo pipefail
 build=${1:-build/release}
 seconds=${2:-30}
 build=$(cd "$build" && pwd)
+bench=$(cd "$(dirname "$0")" && pwd)
 zarvex="$build/src/app/zarvex"
 rom="$build/roms/zarvex-demo.nes"
 work=$(mktemp -d)
@@ -42,13 +43,4 @@ wait "$pid" || true
 echo "start-up to a shown window: $(echo "$shown - $start" | bc) s"
 echo "CPU use: $(echo "scale=2; 100 * ($cpu1 - $cpu0) / $ticks / ($t1 - $t0)" | bc) % of one core"
 echo "peak memory: $((peak / 1024)) MB"
-python3 - "$work/frames.txt" <<'PY'
-import statistics, sys
-times = [float(line) for line in open(sys.argv[1])][120:]  # past the start
-periods = [b - a for a, b in zip(times, times[1:])]
-rate = (len(times) - 1) / (times[-1] - times[0])
-print(f"emulated frame rate: {rate:.4f} Hz ({(rate / 60.0988 - 1) * 100:+.3f} % of 60.0988)")
-print(f"frame period: mean {statistics.mean(periods) * 1000:.3f} ms, "
-      f"jitter (standard deviation) {statistics.pstdev(periods) * 1000:.3f} ms, "
-      f"largest {max(periods) * 1000:.3f} ms")
-PY
+python3 "$bench/frame_pace.py" "$work/frames.txt"

@@ -8,6 +8,7 @@ set -euo pipefail
 build=${1:-build/release}
 seconds=${2:-60}
 build=$(cd "$build" && pwd)
+bench=$(cd "$(dirname "$0")" && pwd)
 zarvex="$build/src/app/zarvex"
 work=$(mktemp -d)
 trap 'kill "${xvfb:-}" "${pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -39,15 +40,6 @@ for cycle in 17 256 4096; do
   pid=
   echo "cycle of $cycle lines, $seconds s:"
   echo "  memory: $start after the start, $end at the end (peak $peak)"
-  python3 - "$frames" <<'PY'
-import statistics, sys
-times = [float(line) for line in open(sys.argv[1])][120:]  # past the start
-periods = [b - a for a, b in zip(times, times[1:])]
-rate = (len(times) - 1) / (times[-1] - times[0])
-print(f"  emulated frame rate: {rate:.4f} Hz ({(rate / 60.0988 - 1) * 100:+.3f} % of 60.0988)")
-print(f"  frame period: mean {statistics.mean(periods) * 1000:.3f} ms, "
-      f"jitter (standard deviation) {statistics.pstdev(periods) * 1000:.3f} ms, "
-      f"largest {max(periods) * 1000:.3f} ms")
-PY
+  python3 "$bench/frame_pace.py" "$frames" "  "
   echo "  SIGTERM to the end: $(echo "$ended - $stop" | bc) s (status $status)"
 done
