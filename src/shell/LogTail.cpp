@@ -13,8 +13,11 @@ void TLogTail::AppendLine(std::string_view line) {
 }
 
 std::string DroppedLinesNote(std::uint64_t dropped) {
-  return "(" + std::to_string(dropped) + (dropped == 1 ? " earlier line" : " earlier lines") +
-         " dropped)";
+  // Appended piece by piece: GCC 12 at -O3 takes "(" + std::string for an overlapping copy.
+  std::string note = "(";
+  note += std::to_string(dropped);
+  note += dropped == 1 ? " earlier line dropped)" : " earlier lines dropped)";
+  return note;
 }
 
 }  // namespace zarvex

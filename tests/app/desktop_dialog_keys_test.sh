@@ -97,23 +97,14 @@ zarvex_quit
 
 # Menu and dialog keys (arrows, Enter) press directions and Start: only the A and B bits of the
 # changes are looked at, with repeats merged.
-python3 - pad_changes.sav <<'PYTHON' || fail "the cartridge did not see the keys after the dialogs"
+python3 - "$xvfb_support" pad_changes.sav <<'PYTHON' || fail "the cartridge did not see the keys after the dialogs"
 import sys
 
-data = open(sys.argv[1], "rb").read()
-changes = list(data[1:1 + data[0]])
-seen = []
-for buttons in changes:
-    a_and_b = buttons & 0x03
-    if not seen or seen[-1] != a_and_b:
-        seen.append(a_and_b)
-if seen and seen[0] == 0:
-    seen.pop(0)
-expected = [0x02, 0x00, 0x01, 0x00, 0x02, 0x00, 0x01, 0x00]  # B after Load ROM, A, B, A
-if seen != expected:
-    print(f"A and B changes {[hex(b) for b in seen]}, expected {[hex(b) for b in expected]};"
-          f" all changes {[hex(b) for b in changes]}")
-    sys.exit(1)
+sys.path.insert(0, sys.argv[1])
+from pad_changes import check_a_and_b_changes
+
+# B after Load ROM, A, B, A
+check_a_and_b_changes(sys.argv[2], [0x02, 0x00, 0x01, 0x00, 0x02, 0x00, 0x01, 0x00])
 PYTHON
 
 echo "PASS"
