@@ -1,52 +1,83 @@
 #include "video/BmpFile.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
-#include <QImageWriter>
-#include <QList>
-#include <QString>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "base/FileError.h"
 #include "base/FileIo.h"
 #include "video/SystemPalette.h"
 
 namespace zarvex {
+namespace {
 
-void SaveFrameBufferBmp(const TFrameBuffer& frame, const std::string& path) {
-  QImage image(FrameWidth, FrameHeight, QImage::Format_Indexed8);
-  if (image.isNull()) throw TFileError(path, "out of memory for the image");
+constexpr std::size_t FileHeaderSize = 14;
+constexpr std::size_t InfoHeaderSize = 40;
+constexpr std::size_t PixelsAt = FileHeaderSize + InfoHeaderSize + 4 * ColourTableSize;
+// One byte a pixel and 256 pixels a row: rows are already a multiple of four bytes long.
+constexpr std::size_t PixelBytes = std::size_t(FrameWidth) * FrameHeight;
+constexpr std::size_t FileSize = PixelsAt + PixelBytes;
+// 100 dots an inch, the resolution the window's screen shots have always carried.
+constexpr std::uint32_t PixelsPerMetre = 3937;
+
+void Put16(std::uint8_t*& at, std::uint16_t value) {
+  *at++ = std::uint8_t(value);
+  *at++ = std::uint8_t(value >> 8);
+}
+
+void Put32(std::uint8_t*& at, std::uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8) *at++ = std::uint8_t(value >> shift);
+}
+
+std::vector<std::uint8_t> EncodeBmp(const TFrameBuffer& frame) {
+  std::vector<std::uint8_t> bytes(FileSize);
+  std::uint8_t* at = bytes.data();
+  *at++ = 'B';
+  *at++ = 'M';
+  Put32(at, FileSize);
+  Put32(at, 0);  // reserved
+  Put32(at, PixelsAt);
+
+  Put32(at, InfoHeaderSize);
+  Put32(at, FrameWidth);
+  Put32(at, FrameHeight);  // positive: the bottom row comes first
+  Put16(at, 1);            // planes
+  Put16(at, 8);            // bits per pixel
+  Put32(at, 0);            // no compression
+  Put32(at, PixelBytes);
+  Put32(at, PixelsPerMetre);
+  Put32(at, PixelsPerMetre);
+  Put32(at, ColourTableSize);  // colours used
+  Put32(at, ColourTableSize);  // colours that matter
 
   // All 256 entries, also those no colour number uses, so the file always has the full table.
-  QList<QRgb> colours;
-  colours.reserve(ColourTableSize);
   for (const TColourEntry& entry : ColourTable()) {
-    colours.push_back(qRgb(entry.Red, entry.Green, entry.Blue));
+    *at++ = entry.Blue;
+    *at++ = entry.Green;
+    *at++ = entry.Red;
+    *at++ = 0;
   }
-  image.setColorTable(colours);
-  for (int y = 0; y < FrameHeight; ++y) {
-    std::memcpy(image.scanLine(y), frame.Row(y), FrameWidth);
+  for (int y = FrameHeight - 1; y >= 0; --y) {
+    std::memcpy(at, frame.Row(y), FrameWidth);
+    at += FrameWidth;
   }
+  return bytes;
+}
 
-  // Encoded in memory and written by our own file operations, which keep the system's reason
-  // (Qt's say "Unknown error" for a full disk). A file is replaced only once the new picture is
-  // complete, so a failing write never leaves half a picture in place of an earlier one; a
-  // device (a screen shot to /dev/stdout) is written straight.
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, "bmp");
-  if (!writer.write(image)) throw TFileError(path, writer.errorString().toStdString());
-  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-  const auto size = static_cast<std::size_t>(bytes.size());
+}  // namespace
+
+void SaveFrameBufferBmp(const TFrameBuffer& frame, const std::string& path) {
+  const std::vector<std::uint8_t> bytes = EncodeBmp(frame);
+  // A file is replaced only once the new picture is complete, so a failing write never leaves
+  // half a picture in place of an earlier one; a device (a screen shot to /dev/stdout) is
+  // written straight.
   std::error_code error;
   const auto kind = std::filesystem::status(path, error).type();
-  if (kind == std::filesystem::file_type::not_found || kind == std::filesystem::file_type::regular) {
-    ReplaceFile(path, data, size);
+  if (kind == std::filesystem::file_type::not_found ||
+      kind == std::filesystem::file_type::regular) {
+    ReplaceFile(path, bytes.data(), bytes.size());
   } else {
-    WriteWholeFile(path, data, size);
+    WriteWholeFile(path, bytes.data(), bytes.size());
   }
 }
 

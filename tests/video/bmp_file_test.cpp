@@ -1,11 +1,10 @@
 // Screen shots: the BMP file read back byte by byte, and a file that cannot be written.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 
 #include "base/FileIo.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 #include "support/TestHosts.h"
 #include "video/BmpFile.h"
@@ -77,25 +76,21 @@ TEST(BmpFileTest, UnwritablePathThrowsNamingTheFile) {
 // A write that fails part-way, here at a file-size limit, leaves an earlier file of that name as it
 // was and no temporary file beside it.
 TEST(BmpFileTest, FailedWriteKeepsTheEarlierFile) {
+  if (!test::TFileSizeLimit::Supported()) GTEST_SKIP() << "no file-size limit here";
   test::TTempDir dir;
   const std::vector<std::uint8_t> earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
   test::WriteBytes("shot.bmp", earlier);
 
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  rlimit small = saved;
-  small.rlim_cur = 4096;  // far below the picture's 62518 bytes
-  void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   bool threw = false;
-  try {
-    SaveFrameBufferBmp(TFrameBuffer{}, "shot.bmp");
-  } catch (const TFileError& error) {
-    threw = true;
-    EXPECT_EQ(error.Path(), "shot.bmp");
+  {
+    test::TFileSizeLimit full(4096);  // far below the picture's 62518 bytes
+    try {
+      SaveFrameBufferBmp(TFrameBuffer{}, "shot.bmp");
+    } catch (const TFileError& error) {
+      threw = true;
+      EXPECT_EQ(error.Path(), "shot.bmp");
+    }
   }
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, oldHandler);
 
   EXPECT_TRUE(threw);
   EXPECT_EQ(test::ReadBytes("shot.bmp"), earlier);
