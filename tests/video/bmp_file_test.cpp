@@ -60,6 +60,31 @@ TEST(BmpFileTest, EightBitFileWithFullColourTableAndEveryRow) {
   }
 }
 
+// The fields a reader may show or use beyond the picture, as screen shots have always carried
+// them, so files stay byte for byte what earlier versions wrote.
+TEST(BmpFileTest, HeaderFieldsAsEarlierScreenShotsCarriedThem) {
+  test::TTempDir dir;
+  SaveFrameBufferBmp(TFrameBuffer{}, "shot.bmp");
+  const std::vector<std::uint8_t> file = test::ReadBytes("shot.bmp");
+  ASSERT_EQ(file.size(), 62518u);
+
+  struct TField {
+    const char* Name;
+    std::size_t At;
+    std::uint32_t Value;
+  };
+  const TField fields[] = {
+      {"reserved", 6, 0},
+      {"pixel bytes", 34, 61440},
+      {"dots per metre across", 38, 3937},
+      {"dots per metre down", 42, 3937},
+      {"colours used", 46, 256},
+      {"colours important", 50, 256},
+  };
+  for (const TField& field : fields) EXPECT_EQ(Le32(file, field.At), field.Value) << field.Name;
+  for (int n = 0; n < 256; ++n) EXPECT_EQ(file[54 + 4 * std::size_t(n) + 3], 0) << "entry " << n;
+}
+
 TEST(BmpFileTest, UnwritablePathThrowsNamingTheFile) {
   test::TTempDir dir;
   const std::string path = (dir.Path() / "missing" / "shot.bmp").string();
