@@ -8,24 +8,32 @@
 #include <vector>
 
 #include "shell/Settings.h"
+#include "shell/VirtualKeys.h"
 
 namespace zarvex {
 
 struct TKeyEntry {
   const char* Name;
-  std::int32_t Code;  // Windows virtual-key code
+  std::int32_t Code;  // a TVirtualKey
 };
 
 inline constexpr int KeyEntryCount = 26;
 
 // The entries of every key box, in the order the boxes list them.
 inline constexpr std::array<TKeyEntry, KeyEntryCount> KeyEntries = {{
-    {"BACK", 8},       {"TAB", 9},        {"CLEAR", 12},     {"RETURN", 13},    {"SHIFT", 16},
-    {"CONTROL", 17},   {"ESCAPE", 27},    {"SPACE", 32},     {"PAG UP", 33},    {"PAG DOWN", 34},
-    {"END", 35},       {"HOME", 36},      {"LEFT", 37},      {"UP", 38},        {"RIGHT", 39},
-    {"DOWN", 40},      {"NUMPAD 0", 96},  {"NUMPAD 1", 97},  {"NUMPAD 2", 98},  {"NUMPAD 3", 99},
-    {"NUMPAD 4", 100}, {"NUMPAD 5", 101}, {"NUMPAD 6", 102}, {"NUMPAD 7", 103}, {"NUMPAD 8", 104},
-    {"NUMPAD 9", 105},
+    {"BACK", VkBack},        {"TAB", VkTab},
+    {"CLEAR", VkClear},      {"RETURN", VkReturn},
+    {"SHIFT", VkShift},      {"CONTROL", VkControl},
+    {"ESCAPE", VkEscape},    {"SPACE", VkSpace},
+    {"PAG UP", VkPrior},     {"PAG DOWN", VkNext},
+    {"END", VkEnd},          {"HOME", VkHome},
+    {"LEFT", VkLeft},        {"UP", VkUp},
+    {"RIGHT", VkRight},      {"DOWN", VkDown},
+    {"NUMPAD 0", VkNumpad0}, {"NUMPAD 1", VkNumpad1},
+    {"NUMPAD 2", VkNumpad2}, {"NUMPAD 3", VkNumpad3},
+    {"NUMPAD 4", VkNumpad4}, {"NUMPAD 5", VkNumpad5},
+    {"NUMPAD 6", VkNumpad6}, {"NUMPAD 7", VkNumpad7},
+    {"NUMPAD 8", VkNumpad8}, {"NUMPAD 9", VkNumpad9},
 }};
 
 // A box without a selection.

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/VirtualKeys.h"
+
 namespace zarvex {
 
-// Key codes of one controller (Windows virtual-key codes, 0 for none), in this order.
+// Key codes of one controller (virtual-key codes, VkNone for none), in this order.
 enum TPadKey : int {
   PadKeyUp,
   PadKeyDown,
@@ -28,7 +30,8 @@ inline constexpr std::array<const char*, PadKeyCount> PadKeyNames = {
     "UP", "DOWN", "LEFT", "RIGHT", "A", "B", "START", "SELECT"};
 
 // Arrows, Page Up for A, Page Down for B, Enter for Start, Space for Select.
-inline constexpr TPadKeys DefaultPadKeys = {38, 40, 37, 39, 33, 34, 13, 32};
+inline constexpr TPadKeys DefaultPadKeys = {VkUp,    VkDown, VkLeft,   VkRight,
+                                            VkPrior, VkNext, VkReturn, VkSpace};
 
 inline constexpr int RecentFileCount = 5;
 

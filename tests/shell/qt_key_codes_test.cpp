@@ -3,10 +3,12 @@
 
 #include <QKeyEvent>
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "shell/QtKeyCodes.h"
+#include "shell/SettingChoices.h"
 #include "shell/Settings.h"
 
 namespace zarvex {
@@ -196,6 +198,26 @@ TEST(VirtualKeyOf, ReachesEveryKeyOfTheSettingsDialog) {
     EXPECT_TRUE(std::any_of(std::begin(kDialogKeys), std::end(kDialogKeys),
                             [code](const TDialogKey& key) { return key.code == code; }))
         << code;
+  }
+}
+
+// Taken from the dialog's own entries, so that an entry added without a Qt key behind it, or a
+// mapping dropped, leaves a key box offering a key no press can bind.
+TEST(VirtualKeyOf, SomeQtKeyGivesEveryCodeTheSettingsDialogOffers) {
+  std::set<std::int32_t> reached;
+  const auto reach = [&reached](int first, int last) {
+    for (int qtKey = first; qtKey <= last; ++qtKey) {
+      for (const Qt::KeyboardModifiers modifiers : {kNone, kKeypad}) {
+        reached.insert(VirtualKeyOf(qtKey, modifiers, 0, 0));
+      }
+    }
+  };
+  reach(Qt::Key_Space, Qt::Key_ydiaeresis);       // the keys that type a Latin-1 character
+  reach(Qt::Key_Escape, Qt::Key_Escape + 0x1ff);  // the keys that type none
+  std::set<std::string> names;
+  for (const TKeyEntry& entry : KeyEntries) {
+    EXPECT_TRUE(reached.contains(entry.Code)) << entry.Name;
+    EXPECT_TRUE(names.insert(entry.Name).second) << entry.Name << " is listed twice";
   }
 }
 
