@@ -8,6 +8,7 @@
 #include "cpu/Kt6502.h"
 #include "machine/Machine.h"
 #include "shell/Emulator.h"
+#include "shell/EmulatorTestAccess.h"
 
 namespace zarvex {
 namespace {
@@ -36,7 +37,7 @@ struct StartedMachine {
     session.LoadCartridge(TestRom(rom));
   }
   TEmulator session{TEmulatorHost{}};
-  Machine& machine = session.GetMachine();
+  Machine& machine = TEmulatorTestAccess::MachineOf(session);
   FramePump pump{machine};
 };
 

@@ -89,7 +89,7 @@ int Run(const TRunnerOptions& options) {
   links.Midi = &midi;
 
   TEmulator emulator(links);
-  emulator.GetMachine().ExactSteps = options.ExactSteps;
+  emulator.SetExactSteps(options.ExactSteps);
   // A stop signal ends the run at the next frame, as the frame limit does.
   host.OnFrame = [&](int frames) {
     if (pads) pads->SetFrame(frames);
@@ -122,7 +122,7 @@ int Run(const TRunnerOptions& options) {
   // Stopped from outside: the battery file and the sound so far are kept, nothing more is made.
   if (StopSignal() != 0) return StopStatus(StopSignal());
   if (!options.ScreenshotPath.empty()) {
-    SaveFrameBufferBmp(emulator.GetMachine().FrameBuffer, options.ScreenshotPath);
+    SaveFrameBufferBmp(emulator.Frame(), options.ScreenshotPath);
   }
   if (options.Bench) {
     const double seconds = elapsed.count() > 0 ? elapsed.count() : 1e-9;

@@ -105,13 +105,7 @@ bool TCartridge::InitCartridgeMemory() {
 
 void TCartridge::ResetMachine() {
   Machine& m = machine_;
-  m.FrameSkip = 0;
-  m.Pads.Reset();
-  m.PpuControl = m.PpuMask = m.PpuStatus = m.OamAddress = 0;
-  m.VramAddress = 0;
-  m.DiscardRead = 1;
-  m.ScrollToggle = 0;
-  m.LineCounter = 0;
+  m.ResetRegisters();
   m.Log("Resetting 6502 engine ...");
   CpuReset(m.Cpu, m);
 }

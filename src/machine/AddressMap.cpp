@@ -1,4 +1,6 @@
-// Register dispatch for $2000-$5FFF, decoded on the exact address.
+// Register dispatch for $2000-$5FFF, decoded on the exact address, and what a start, a reset and
+// a free set the registers, memories and frame to.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -38,10 +40,7 @@ void Machine::WriteIoRegister(std::uint16_t address, std::uint8_t value) {
     case 0x2006: WriteVramAddress(value); return;
     case 0x2007: WriteVramData(value); return;
     case 0x4014: SpriteDma(value); return;
-    case 0x4016:
-      Pads.WritePadStrobe(Sound.ApuLatch[0x16], value);
-      Sound.ApuLatch[0x16] = value;
-      return;
+    case 0x4016: Pads.WritePadStrobe(value); return;
     case 0x4017: Sound.ApuLatch[0x17] = value; return;
     default:
       if (address >= 0x4000 && address <= 0x4015) {
@@ -57,6 +56,20 @@ void Machine::ClearMemories() {
   std::memset(SpriteMemory, 0, sizeof SpriteMemory);
   std::memset(BatteryRam, 0, sizeof BatteryRam);
   std::memset(WorkRam, 0, sizeof WorkRam);
+}
+
+void Machine::ResetRegisters() {
+  FrameSkip = 0;
+  Pads.Reset();
+  PpuControl = PpuMask = PpuStatus = OamAddress = 0;
+  VramAddress = 0;
+  DiscardRead = 1;
+  ScrollToggle = 0;
+  LineCounter = 0;
+}
+
+void Machine::ClearFrame() {
+  std::fill_n(FrameBuffer.Row(0), FrameWidth * (FrameHeight - 1), HiddenBackgroundColour);
 }
 
 }  // namespace zarvex

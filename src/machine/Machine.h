@@ -138,6 +138,12 @@ class Machine final {
 
   // The memories a cartridge leaves behind, all zero again.
   void ClearMemories();
+  // The registers' values at a start or reset, before the CPU's own reset: the picture unit's
+  // registers, the controller ports' read-out and the scanline clock. Memories, scroll and the
+  // latches keep what they hold.
+  void ResetRegisters();
+  // Every line of the frame but the last in the hidden background colour, as the intro leaves it.
+  void ClearFrame();
 
   void Log(std::string_view line) { Host.Log->AppendLine(line); }
 };

@@ -1,10 +1,10 @@
 // The machine as the run loop's fast-forward of idle loops steps a loop on it (see
 // cpu/Kt6502IdleLoops.h): every access is answered as the machine would answer it, but nothing
 // in the machine changes. Writes to work RAM and battery RAM land in a small overlay that later
-// fetches and reads see; the controller ports and their strobe are stepped on copies. Whatever
-// else has an effect is refused: writes to the picture unit, sound, mapper or an unanswered
-// address, and reads of $2007, of an unanswered address (it logs) and of $2002 while the read
-// would still clear a flag.
+// fetches and reads see; the controller ports, their strobe with them, are stepped on a copy.
+// Whatever else has an effect is refused: writes to the picture unit, sound, mapper or an
+// unanswered address, and reads of $2007, of an unanswered address (it logs) and of $2002 while the
+// read would still clear a flag.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +17,7 @@ namespace zarvex {
 
 class TMachineProbe {
  public:
-  explicit TMachineProbe(const Machine& machine)
-      : machine_(machine), pads_(machine.Pads), strobe_(machine.Sound.ApuLatch[kStrobeLatch]) {}
+  explicit TMachineProbe(const Machine& machine) : machine_(machine), pads_(machine.Pads) {}
 
   std::uint8_t BusFetch(std::uint16_t address) {
     return Byte(machine_.Board.Banks.CpuByteAt(address));
@@ -40,8 +39,7 @@ class TMachineProbe {
       case 3: Store(&machine_.BatteryRam[address & 0x1FFF], value); break;
       default:
         if (address == 0x4016) {
-          pads_.WritePadStrobe(strobe_, value);
-          strobe_ = value;
+          pads_.WritePadStrobe(value);
         } else {
           refused_ = true;
         }
@@ -54,13 +52,12 @@ class TMachineProbe {
     for (int i = 0; i < count_; ++i) {
       if (*writes_[i].Where != writes_[i].Value) return false;
     }
-    return strobe_ == machine_.Sound.ApuLatch[kStrobeLatch] &&
+    return pads_.Strobe == machine_.Pads.Strobe &&
            pads_.PadBitIndex[0] == machine_.Pads.PadBitIndex[0] &&
            pads_.PadBitIndex[1] == machine_.Pads.PadBitIndex[1];
   }
 
  private:
-  static constexpr int kStrobeLatch = 0x16;
   static constexpr int kMaxWrites = 32;  // a waiting loop writes a few bytes, its stack among them
 
   struct TWrite {
@@ -110,7 +107,6 @@ class TMachineProbe {
 
   const Machine& machine_;
   TControllerPorts pads_;
-  std::uint8_t strobe_;
   TWrite writes_[kMaxWrites];
   int count_ = 0;
   bool refused_ = false;

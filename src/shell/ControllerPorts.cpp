@@ -19,12 +19,13 @@ std::uint8_t TControllerPorts::ReadPad(int index) {
   return bit;
 }
 
-void TControllerPorts::WritePadStrobe(std::uint8_t previous, std::uint8_t value) {
+void TControllerPorts::WritePadStrobe(std::uint8_t value) {
   // Only the falling edge restarts the read-out; holding the strobe high reloads nothing.
-  if ((previous & kStrobeBit) != 0 && (value & kStrobeBit) == 0) {
+  if ((Strobe & kStrobeBit) != 0 && (value & kStrobeBit) == 0) {
     PadBitIndex[0] = 0;
     PadBitIndex[1] = 0;
   }
+  Strobe = value;
 }
 
 // Both controllers are sampled, so that cartridges for two players can read controller 2.

@@ -29,11 +29,13 @@ class TControllerPorts {
  public:
   std::uint8_t PadButtons[2] = {0, 0};
   std::uint8_t PadBitIndex[2] = {0, 0};
+  // The last byte written to $4016, whose bit 0 the next write is compared with. Reset() leaves
+  // it as it was.
+  std::uint8_t Strobe = 0;
   IInputDevice* Input[2] = {&IdleInputDevice(), &IdleInputDevice()};  // controllers 1 and 2
 
   std::uint8_t ReadPad(int index);
-  // previous: the last byte written to $4016 before this one.
-  void WritePadStrobe(std::uint8_t previous, std::uint8_t value);
+  void WritePadStrobe(std::uint8_t value);  // $4016
   void PollPad();
   void Reset();
 };

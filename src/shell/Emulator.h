@@ -65,9 +65,15 @@ class TEmulator {
   TEmulator(const TEmulator&) = delete;
   TEmulator& operator=(const TEmulator&) = delete;
 
-  Machine& GetMachine() { return machine_; }
-  const Machine& GetMachine() const { return machine_; }
   const TCartridgeInfo& Cartridge() const { return cartridge_.Info; }
+
+  // --- The machine, as the adapters see it --------------------------------------------------
+  // The picture as the last frame left it: presented, and saved as a screen shot.
+  const TFrameBuffer& Frame() const { return machine_.FrameBuffer; }
+  // After the intro: every line but the last in the hidden background colour.
+  void ClearFrame() { machine_.ClearFrame(); }
+  // Set, idle loops are stepped instruction by instruction instead of fast-forwarded.
+  void SetExactSteps(bool exact) { machine_.ExactSteps = exact; }
 
   TSettings Settings;
   TKeyboardState Keyboard;  // keys held in the window, and whether it is in front
@@ -109,6 +115,8 @@ class TEmulator {
   void StartCartridge(const std::string& path, bool run);
   void FreeSequence();
   void Run();
+
+  friend struct TEmulatorTestAccess;  // shell/EmulatorTestAccess.h
 
   Machine machine_;
   TCartridge cartridge_{machine_};

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "shell/Emulator.h"
 #include "video/DXDraw.h"
 #include "video/ScreenMode.h"
 
@@ -48,14 +49,13 @@ QImage IntroPicture() {
 
 TFramePresentation::TFramePresentation(QMainWindow& window, QStackedWidget& views,
                                        QWidget& terminal, TDXDraw& surface,
-                                       const TSettings& settings, TFrameBuffer& frame,
-                                       IClock& clock)
+                                       const TSettings& settings, TEmulator& core, IClock& clock)
     : window_(window),
       views_(views),
       terminal_(terminal),
       surface_(surface),
       settings_(settings),
-      frame_(frame),
+      core_(core),
       clock_(clock),
       introPicture_(WithTransparentColour(IntroPicture(), qRgb(0, 0, 0))) {}
 
@@ -107,7 +107,7 @@ void TFramePresentation::ShowIntro() {
     clock_.SleepUntil(start +
                       std::chrono::duration_cast<IClock::TimePoint::duration>(refresh * shown));
   }
-  std::fill_n(frame_.Row(0), FrameWidth * (FrameHeight - 1), HiddenBackgroundColour);
+  core_.ClearFrame();
 }
 
 void TFramePresentation::SetEmulationView() {

@@ -19,6 +19,8 @@ class QWidget;
 
 namespace zarvex {
 
+class TEmulator;  // shell/Emulator.h
+
 class TDXDraw;
 
 // The intro's opacity at step i (0, 2, ... 130): 253 at the start, fading to 1.
@@ -31,10 +33,9 @@ class TFramePresentation {
  public:
   // window: whose menu bar, status bar, border and placement change; views: shows the terminal
   // or the surface; settings: read afresh by each operation; frame: the machine's frame buffer,
-  // which the intro clears; clock: the overlay's ticks and the intro's waits.
+  // core: whose frame the intro clears; clock: the overlay's ticks and the intro's waits.
   TFramePresentation(QMainWindow& window, QStackedWidget& views, QWidget& terminal,
-                     TDXDraw& surface, const TSettings& settings, TFrameBuffer& frame,
-                     IClock& clock);
+                     TDXDraw& surface, const TSettings& settings, TEmulator& core, IClock& clock);
 
   void PresentFrame(const TFrameBuffer& frame);
   void ShowIntro();
@@ -68,7 +69,7 @@ class TFramePresentation {
   QWidget& terminal_;
   TDXDraw& surface_;
   const TSettings& settings_;
-  TFrameBuffer& frame_;
+  TEmulator& core_;
   IClock& clock_;
   QImage introPicture_;
 

@@ -74,17 +74,19 @@ TfrmNES::TfrmNES(std::unique_ptr<ISettingsStore> store, IClock& clock, QWidget* 
   host.Errors = this;
   host.Joysticks[0] = joysticks_[0].get();
   host.Joysticks[1] = joysticks_[1].get();
-  core_ = std::make_unique<TEmulator>(host);
-  presentation_ =
-      std::make_unique<TFramePresentation>(*this, *views_, *terminal_, *surface_, core_->Settings,
-                                           core_->GetMachine().FrameBuffer, clock);
 
-  // The creation steps: settings, controllers, then the MIDI output the settings name.
-  settingsReadable_ = LoadSettings(*store_, core_->Settings, log_);
+  // The creation steps: settings, the MIDI output they name (the core's from its start), then
+  // the controllers.
+  TSettings settings;
+  settingsReadable_ = LoadSettings(*store_, settings, log_);
   if (!settingsReadable_) NoteUnreadableSettings();
+  midi_ = MakeMidiOutput(settings.MidiPort);
+  host.Midi = midi_.get();
+  core_ = std::make_unique<TEmulator>(host);
+  core_->Settings = std::move(settings);
+  presentation_ = std::make_unique<TFramePresentation>(*this, *views_, *terminal_, *surface_,
+                                                       core_->Settings, *core_, clock);
   core_->BindControllers();
-  midi_ = MakeMidiOutput(core_->Settings.MidiPort);
-  core_->GetMachine().Sound.Midi = midi_.get();
 
   BuildMenus();
   // The last creation step: the colours the surface shows frames in.
@@ -276,7 +278,7 @@ void TfrmNES::mnuSavesnapshotClick() {
   }
   TakeKeyboardBack();
   if (path.isEmpty()) return;
-  SaveFrameBufferBmp(core_->GetMachine().FrameBuffer, path.toStdString());
+  SaveFrameBufferBmp(core_->Frame(), path.toStdString());
   AppendLine("Snapshot saved as \"" + QFileInfo(path).fileName().toStdString() + "\".");
 }
 

@@ -11,7 +11,8 @@ namespace zarvex {
 
 class TSoundLatch {
  public:
-  // $4000-$4017; $4016 and $4017 are the controller ports' last writes, stored here too.
+  // $4000-$4017, indexed by address - $4000; $4017's last write is kept here too. $4016's slot
+  // stays 0: that write is the controller ports' strobe, which they keep.
   std::uint8_t ApuLatch[24] = {};
   IMidiOut* Midi = &SilentMidiOut();
 

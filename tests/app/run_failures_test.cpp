@@ -17,6 +17,7 @@
 #include "base/FileError.h"
 #include "machine/Machine.h"
 #include "shell/Emulator.h"
+#include "shell/EmulatorTestAccess.h"
 #include "sound/SoundFontPath.h"
 #include "support/FileSizeLimit.h"
 #include "support/ProgramRun.h"
@@ -105,7 +106,7 @@ TRunOutcome FrameHookThrows() {
   links.Pump = &pump;
   links.Errors = &errors;
   TEmulator emulator(links);
-  pump.Guarded = &emulator.GetMachine();
+  pump.Guarded = &TEmulatorTestAccess::MachineOf(emulator);
   emulator.LoadCartridge(CountingRom());
   EXPECT_FALSE(emulator.CartridgeStarted());
   EXPECT_FALSE(emulator.InsideRunLoop());

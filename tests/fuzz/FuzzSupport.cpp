@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "shell/Emulator.h"
+#include "shell/EmulatorTestAccess.h"
 
 namespace zarvex::fuzz {
 
@@ -75,7 +76,7 @@ void RunImageFile(const std::string& path, int frames) {
   host.Errors = &errors;
   TEmulator emulator(host);
   TFrameLimit pump(emulator, frames);
-  emulator.GetMachine().Host.Pump = &pump;
+  TEmulatorTestAccess::MachineOf(emulator).Host.Pump = &pump;
   emulator.LoadCartridge(path);
   emulator.FreeRom();
   std::error_code error;

@@ -98,5 +98,46 @@ TEST_F(AddressMapTest, RomIsReadThroughItsPageAndNeverWritten) {
   EXPECT_EQ(machine.BusRead(0x8123), 0xA5);
 }
 
+// What a start and a reset set, and what they leave: memories, scroll, the latches.
+TEST_F(AddressMapTest, ResetRegistersSetsTheStartingValuesAndLeavesTheRest) {
+  machine.FrameSkip = machine.LineCounter = 7;
+  machine.PpuControl = machine.PpuMask = machine.PpuStatus = machine.OamAddress = 0x5A;
+  machine.VramAddress = 0x2345;
+  machine.DiscardRead = 0;
+  machine.ScrollToggle = 1;
+  machine.ScrollX = 0x21;
+  machine.WorkRam[0x10] = 0x33;
+  machine.Sound.ApuLatch[0x15] = 0x0F;
+  machine.BusWrite(0x4016, 1);
+  machine.Pads.PadButtons[0] = PadButtonA;
+  machine.Pads.PadBitIndex[0] = machine.Pads.PadBitIndex[1] = 3;
+
+  machine.ResetRegisters();
+
+  const struct {
+    const char* name;
+    int actual;
+    int expected;
+  } cases[] = {
+      {"frame skip", machine.FrameSkip, 0},
+      {"line counter", machine.LineCounter, 0},
+      {"$2000", machine.PpuControl, 0},
+      {"$2001", machine.PpuMask, 0},
+      {"$2002", machine.PpuStatus, 0},
+      {"$2003", machine.OamAddress, 0},
+      {"VRAM address", machine.VramAddress, 0},
+      {"discarded read", machine.DiscardRead, 1},
+      {"scroll toggle", machine.ScrollToggle, 0},
+      {"pad 1 buttons", machine.Pads.PadButtons[0], 0},
+      {"pad 1 read-out", machine.Pads.PadBitIndex[0], 0},
+      {"pad 2 read-out", machine.Pads.PadBitIndex[1], 0},
+      {"scroll X kept", machine.ScrollX, 0x21},
+      {"work RAM kept", machine.WorkRam[0x10], 0x33},
+      {"sound latch kept", machine.Sound.ApuLatch[0x15], 0x0F},
+      {"strobe kept", machine.Pads.Strobe, 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected) << c.name;
+}
+
 }  // namespace
 }  // namespace zarvex

@@ -16,6 +16,7 @@
 
 #include "cpu/Kt6502IdleLoops.h"
 #include "shell/Emulator.h"
+#include "shell/EmulatorTestAccess.h"
 #include "support/TempDir.h"
 #include "support/TestHosts.h"
 
@@ -95,7 +96,7 @@ TRunRecord RunCartridge(const fs::path& rom, bool exactSteps) {
   links.Midi = &midi;
   links.Errors = &errors;
   auto emulator = std::make_unique<TEmulator>(links);
-  Machine& machine = emulator->GetMachine();
+  Machine& machine = TEmulatorTestAccess::MachineOf(*emulator);
   TRecordingHost host(machine, record);
   machine.Host.Display = &host;
   machine.Host.Pump = &host;

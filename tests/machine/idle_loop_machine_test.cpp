@@ -189,7 +189,8 @@ bool SameMemoriesAndRegisters(const Machine& a, const Machine& b) {
          a.PpuStatus == b.PpuStatus && a.PpuControl == b.PpuControl && a.PpuMask == b.PpuMask &&
          a.VramAddress == b.VramAddress && a.ScrollToggle == b.ScrollToggle &&
          a.ScrollChanged == b.ScrollChanged && a.DiscardRead == b.DiscardRead &&
-         a.OamAddress == b.OamAddress && a.Pads.PadBitIndex[0] == b.Pads.PadBitIndex[0] &&
+         a.OamAddress == b.OamAddress && a.Pads.Strobe == b.Pads.Strobe &&
+         a.Pads.PadBitIndex[0] == b.Pads.PadBitIndex[0] &&
          a.Pads.PadBitIndex[1] == b.Pads.PadBitIndex[1];
 }
 

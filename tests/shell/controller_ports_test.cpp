@@ -70,14 +70,18 @@ TEST_F(ControllerPortsTest, OnlyAFallingStrobeEdgeRestartsBothControllers) {
   };
   for (const StrobeCase& c : cases) {
     SCOPED_TRACE(c.name);
-    machine.Sound.ApuLatch[0x16] = c.before;
+    machine.Pads.Strobe = c.before;
     machine.Pads.PadBitIndex[0] = 3;
     machine.Pads.PadBitIndex[1] = 5;
     for (const auto& [address, value] : c.writes) machine.BusWrite(address, value);
     EXPECT_EQ(machine.Pads.PadBitIndex[0], c.restarts ? 0 : 3);
     EXPECT_EQ(machine.Pads.PadBitIndex[1], c.restarts ? 0 : 5);
+    // The ports keep the strobe; the sound latch keeps $4017 and never sees $4016.
     const auto& last = c.writes.back();
-    EXPECT_EQ(machine.Sound.ApuLatch[last.first - 0x4000], last.second);
+    const std::uint8_t kept =
+        last.first == 0x4016 ? machine.Pads.Strobe : machine.Sound.ApuLatch[0x17];
+    EXPECT_EQ(kept, last.second);
+    EXPECT_EQ(machine.Sound.ApuLatch[0x16], 0);
   }
 }
 

@@ -15,6 +15,7 @@
 
 #include "machine/Machine.h"
 #include "shell/Emulator.h"
+#include "shell/EmulatorTestAccess.h"
 #include "shell/RecentFiles.h"
 #include "support/TempDir.h"
 #include "support/TestHosts.h"
@@ -95,7 +96,7 @@ struct TCore {
       if (frame >= frames && emulator.EmulationRunning()) emulator.PauseOrRun();
       if (frame > frames + 100 && emulator.EmulationRunning()) {
         ADD_FAILURE() << "Pause does not stop the run";
-        emulator.GetMachine().EmulationRunning = false;
+        TEmulatorTestAccess::MachineOf(emulator).EmulationRunning = false;
       }
     };
   }
@@ -352,7 +353,7 @@ TEST(EmulatorCommands, WithoutACartridgeFreePauseAndResetDoNothing) {
 }
 
 int FramesSinceReset(TCore& core) {
-  return core.emulator.GetMachine().WorkRam[0x10];
+  return TEmulatorTestAccess::MachineOf(core.emulator).WorkRam[0x10];
 }
 
 TEST(EmulatorCommands, ResetWhilePausedRunsTheCartridgeAgainFromItsResetVector) {
@@ -382,7 +383,7 @@ TEST(EmulatorCommands, ALoadWithoutARunStartsTheCartridgePaused) {
   EXPECT_EQ(core.pump.Frames, 0);
   EXPECT_EQ(core.log.Lines.back(), "6502 engine started.");
   EXPECT_EQ(Enabled(core.emulator.CommandStates()), kAll);
-  Machine& machine = core.emulator.GetMachine();
+  Machine& machine = TEmulatorTestAccess::MachineOf(core.emulator);
   EXPECT_EQ(machine.Cpu.PC, machine.BusRead(0xFFFC) | machine.BusRead(0xFFFD) << 8)
       << "the CPU waits at its reset vector";
   core.emulator.PauseOrRun();
@@ -403,12 +404,12 @@ TEST(EmulatorCommands, ResetsFromInsideTheRunKeepOneRunLoop) {
     if (frame > kResets) return;
     core.emulator.Reset();
     runningAfterEachReset = runningAfterEachReset && core.emulator.EmulationRunning();
-    deepest = std::max(deepest, core.emulator.GetMachine().Cpu.RunDepth);
+    deepest = std::max(deepest, TEmulatorTestAccess::MachineOf(core.emulator).Cpu.RunDepth);
   });
   core.emulator.LoadRom(Pads());
 
   EXPECT_EQ(deepest, 1);
-  EXPECT_EQ(core.emulator.GetMachine().Cpu.RunDepth, 0);
+  EXPECT_EQ(TEmulatorTestAccess::MachineOf(core.emulator).Cpu.RunDepth, 0);
   EXPECT_TRUE(runningAfterEachReset);
   EXPECT_EQ(counts, std::vector<int>(kResets + 1, 0)) << "every frame starts the program afresh";
   EXPECT_EQ(core.Count("Resetting 6502 engine ..."), static_cast<std::size_t>(kResets + 1));

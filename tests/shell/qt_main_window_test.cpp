@@ -30,6 +30,7 @@
 
 #include "QtPrinters.h"
 #include "QtWindowDriving.h"
+#include "shell/EmulatorTestAccess.h"
 #include "shell/MainWindow.h"
 #include "shell/QtSettingsStore.h"
 #include "shell/SettingsStore.h"
@@ -194,7 +195,7 @@ TEST_F(MainWindowTest, FileMenuShowsTheNonEmptyRecentFiles) {
 TEST_F(MainWindowTest, KeysReachTheCartridgeAndF3FreesIt) {
   auto window = MakeWindow();
   ASSERT_TRUE(window->isActiveWindow()) << "the offscreen platform did not activate the window";
-  Machine& machine = window->Core().GetMachine();
+  Machine& machine = TEmulatorTestAccess::MachineOf(window->Core());
   auto send = [](QEvent::Type type, int key) {
     QKeyEvent event(type, key, Qt::NoModifier);
     QWidget* target = QApplication::focusWidget();
@@ -268,7 +269,7 @@ TEST_F(MainWindowTest, TypedPathInAFileDialogLeavesNoPopupOverTheGame) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
     auto window = MakeWindow(dir.Path() / (std::string(c.name) + ".conf"));
-    Machine& machine = window->Core().GetMachine();
+    Machine& machine = TEmulatorTestAccess::MachineOf(window->Core());
     QPointer<QCompleter> completer;
     dialogs.FileDialogs = 0;
     dialogs.AnswerFileDialog = [&](QFileDialog& dialog) {
@@ -327,7 +328,7 @@ TEST_F(MainWindowTest, TypedPathInAFileDialogLeavesNoPopupOverTheGame) {
 TEST_F(MainWindowTest, MenuCommandChosenByKeyboardLeavesTheKeysToTheGame) {
   auto window = MakeWindow();
   window->Core().Settings.RecentFiles = {test::TestRom("pad_ports"), "", "", "", ""};
-  Machine& machine = window->Core().GetMachine();
+  Machine& machine = TEmulatorTestAccess::MachineOf(window->Core());
   const auto frame = [&] { return static_cast<int>(machine.WorkRam[kPadNmis]); };
   int pressedAt = 0;
   std::uint8_t padSeen = 0;
@@ -414,17 +415,18 @@ TEST_F(MainWindowTest, SessionEndWritesTheBatteryFileAndSettingsAndTheCartridgeR
   bool startedAfterFailedSave = false;
   std::vector<std::uint8_t> saved;
   int frames = 0;
-  TRunScript script(*window, {{[&] { return ++frames >= 5; },
-                               [&] {
-                                 window->SaveForSessionEnd();
-                                 startedAfterSave = window->Core().CartridgeStarted();
-                                 saved = test::ReadBytes("battery_starts.sav");
-                                 window->Core().GetMachine().BusWrite(0x6000, 0x77);
-                                 const test::TFileSizeLimit diskFull(4096);
-                                 window->SaveForSessionEnd();
-                                 startedAfterFailedSave = window->Core().CartridgeStarted();
-                               }},
-                              {[&] { return ++frames >= 10; }, [&] { window->close(); }}});
+  TRunScript script(*window,
+                    {{[&] { return ++frames >= 5; },
+                      [&] {
+                        window->SaveForSessionEnd();
+                        startedAfterSave = window->Core().CartridgeStarted();
+                        saved = test::ReadBytes("battery_starts.sav");
+                        TEmulatorTestAccess::MachineOf(window->Core()).BusWrite(0x6000, 0x77);
+                        const test::TFileSizeLimit diskFull(4096);
+                        window->SaveForSessionEnd();
+                        startedAfterFailedSave = window->Core().CartridgeStarted();
+                      }},
+                     {[&] { return ++frames >= 10; }, [&] { window->close(); }}});
   window->LoadRomPath(rom);
   ASSERT_TRUE(script.Finished());
   EXPECT_TRUE(startedAfterSave);

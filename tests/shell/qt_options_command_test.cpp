@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "SettingsText.h"
+#include "shell/EmulatorTestAccess.h"
 #include "shell/MainWindow.h"
 #include "shell/QtSettingsStore.h"
 #include "shell/SettingForm.h"
@@ -89,7 +90,7 @@ class OptionsCommandTest : public ::testing::Test {
 TEST_F(OptionsCommandTest, OkRebindsTheKeysForTheNextFrameWhileEmulating) {
   auto window = MakeWindow();
   ASSERT_TRUE(window->isActiveWindow());
-  Machine& machine = window->Core().GetMachine();
+  Machine& machine = TEmulatorTestAccess::MachineOf(window->Core());
   auto frame = [&] { return static_cast<int>(machine.WorkRam[kPadNmis]); };
   int pressedB = -1, releasedB = -1, openedAt = -1, closedAt = -1, pressedAB = -1, releasedAB = -1;
   bool activeAfterDialog = false;

@@ -25,6 +25,7 @@
 
 #include "QtPrinters.h"
 #include "QtWindowDriving.h"
+#include "shell/EmulatorTestAccess.h"
 #include "shell/MainWindow.h"
 #include "shell/QtSettingsStore.h"
 #include "support/FakeClock.h"
@@ -394,7 +395,8 @@ TEST_F(PresentationTest, MalformedScreenModeStopsTheStartBeforeItsRun) {
   dialogs.Texts.clear();
   EXPECT_TRUE(window->Core().CartridgeStarted());
   EXPECT_FALSE(window->Core().EmulationRunning());
-  EXPECT_EQ(window->Core().GetMachine().WorkRam[0x10], 0) << "boot's loop never ran";
+  EXPECT_EQ(TEmulatorTestAccess::MachineOf(window->Core()).WorkRam[0x10], 0)
+      << "boot's loop never ran";
   EXPECT_FALSE(window->Surface().CanDraw());
   EXPECT_TRUE(ShowsTerminal(*window));
   EXPECT_TRUE(window->menuBar()->isHidden());
@@ -438,7 +440,7 @@ TEST(IntroTest, OpacityFadesAndThePictureIsAllBlack) {
 // surface the steps are skipped and only the rows are cleared.
 TEST_F(PresentationTest, IntroTakesSixtySixRefreshesThenClearsThePictureRows) {
   auto window = MakeWindow();
-  TFrameBuffer& frame = window->Core().GetMachine().FrameBuffer;
+  TFrameBuffer& frame = TEmulatorTestAccess::MachineOf(window->Core()).FrameBuffer;
   frame = PatternFrame();
   const TFrameBuffer old = frame;
   const double refresh = window->screen()->refreshRate();
@@ -636,7 +638,7 @@ std::uint32_t Le32(const std::vector<std::uint8_t>& b, std::size_t at) {
 // names the file without its folder; the dialog adds the suffix.
 TEST_F(PresentationTest, ScreenShotSavesTheWholeFrameBufferAndLogsItsName) {
   auto window = MakeWindow();
-  TFrameBuffer& frame = window->Core().GetMachine().FrameBuffer;
+  TFrameBuffer& frame = TEmulatorTestAccess::MachineOf(window->Core()).FrameBuffer;
   frame = PatternFrame();
   const TFrameBuffer old = frame;
   QString title;

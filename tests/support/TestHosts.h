@@ -10,6 +10,7 @@
 #include "machine/HostInterfaces.h"
 #include "machine/Machine.h"
 #include "shell/Emulator.h"
+#include "shell/EmulatorTestAccess.h"
 #include "shell/InputDevice.h"
 #include "sound/MidiOut.h"
 
@@ -74,7 +75,7 @@ class TRecordedErrors final : public IErrorReport {
 // Unless a test installs its own pump, a run stops after its first frame, as with nobody there
 // to keep the machine running.
 struct TEmulatorRig {
-  TEmulatorRig() : emulator(Links(errors)), machine(emulator.GetMachine()) {
+  TEmulatorRig() : emulator(Links(errors)), machine(TEmulatorTestAccess::MachineOf(emulator)) {
     machine.Host.Pump = &firstFrameOnly;
   }
   static TEmulatorHost Links(IErrorReport& errors) {
