@@ -42,7 +42,7 @@ void PresentFrame(benchmark::State& state, std::int32_t windowMode, bool f12, bo
   window.Core().Settings.WindowMode = windowMode;
   window.Core().Settings.ViewFrequency = rate;
   window.SetEmulationView();
-  if (f12) window.Presentation().ToggleFullScreen();
+  if (f12) window.Chrome().ToggleFullScreen();
   QApplication::processEvents();
   TFrameBuffer frame;
   for (std::size_t i = 0; i < frame.Pixels.size(); ++i) frame.Pixels[i] = std::uint8_t(i % 61);

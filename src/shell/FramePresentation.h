@@ -1,20 +1,15 @@
-// The window's side of the emulated picture: the two views and how the window looks in each (a
-// window, a doubled window, full screen), the full-screen switch, the intro, and the presented
-// frames with their frame-rate overlay.
+// The emulated picture on the window's surface: the presented frames at the view's size with their
+// frame-rate overlay, and the intro shown as the picture appears.
 #pragma once
 
 #include <QImage>
-#include <QRect>
 #include <QString>
 #include <cstdint>
-#include <optional>
 
 #include "base/Clock.h"
 #include "shell/Settings.h"
 #include "video/FrameBuffer.h"
 
-class QMainWindow;
-class QStackedWidget;
 class QWidget;
 
 namespace zarvex {
@@ -31,18 +26,15 @@ QImage IntroPicture();
 
 class TFramePresentation {
  public:
-  // window: whose menu bar, status bar, border and placement change; views: shows the terminal
-  // or the surface; settings: read afresh by each operation; frame: the machine's frame buffer,
-  // core: whose frame the intro clears; clock: the overlay's ticks and the intro's waits.
-  TFramePresentation(QMainWindow& window, QStackedWidget& views, QWidget& terminal,
-                     TDXDraw& surface, const TSettings& settings, TEmulator& core, IClock& clock);
+  // window: whose monitor paces the intro; settings: read afresh by each frame; core: whose
+  // frame the intro clears; clock: the overlay's ticks and the intro's waits.
+  TFramePresentation(const QWidget& window, TDXDraw& surface, const TSettings& settings,
+                     TEmulator& core, IClock& clock);
 
   void PresentFrame(const TFrameBuffer& frame);
   void ShowIntro();
-  // Both may throw TConversionError for a malformed ScreenMode: the steps before stay done.
-  void SetEmulationView();
-  void ToggleFullScreen();
-  void SetConsoleView();
+  // The view's size: the frame's, or twice it.
+  void SetDoubled(bool doubled);
 
   std::int32_t ViewWidth() const { return viewWidth_; }
   std::int32_t ViewHeight() const { return viewHeight_; }
@@ -52,21 +44,7 @@ class TFramePresentation {
   const QString& RateText() const { return rateText_; }
 
  private:
-  struct TPlacement {
-    QRect Normal;
-    bool Maximised;
-  };
-  void RememberPlacement();
-  void RestorePlacement();
-  // Menu bar, status bar, a single border and the cursor over the surface, or none of them.
-  void ShowChrome(bool shown);
-  void TakeScreenMode();
-  void GrowClientArea();
-  bool WindowManaged();
-
-  QMainWindow& window_;
-  QStackedWidget& views_;
-  QWidget& terminal_;
+  const QWidget& window_;
   TDXDraw& surface_;
   const TSettings& settings_;
   TEmulator& core_;
@@ -77,8 +55,6 @@ class TFramePresentation {
   std::int32_t viewHeight_ = 0;
   std::uint32_t lastTick_ = 0;  // 0: no measurement yet
   std::int32_t framesSinceTick_ = 1;
-  std::optional<TPlacement> placement_;
-  bool windowManaged_ = false;
   QString rateText_;
 };
 

@@ -84,8 +84,10 @@ TfrmNES::TfrmNES(std::unique_ptr<ISettingsStore> store, IClock& clock, QWidget* 
   host.Midi = midi_.get();
   core_ = std::make_unique<TEmulator>(host);
   core_->Settings = std::move(settings);
-  presentation_ = std::make_unique<TFramePresentation>(*this, *views_, *terminal_, *surface_,
-                                                       core_->Settings, *core_, clock);
+  presentation_ =
+      std::make_unique<TFramePresentation>(*this, *surface_, core_->Settings, *core_, clock);
+  chrome_ = std::make_unique<TWindowChrome>(*this, *views_, *terminal_, *surface_, core_->Settings,
+                                            *presentation_);
   core_->BindControllers();
 
   BuildMenus();
@@ -287,7 +289,7 @@ bool TfrmNES::HandleHotkey(int virtualKey) {
     case VkEscape: close(); return true;
     case VkF2: Handle([this] { mnuLoadROMClick(); }); return true;
     case VkF3: Handle([this] { core_->FreeRom(); }); return true;
-    case VkF12: Handle([this] { presentation_->ToggleFullScreen(); }); return true;
+    case VkF12: Handle([this] { chrome_->ToggleFullScreen(); }); return true;
     default: return false;
   }
 }
@@ -369,13 +371,13 @@ void TfrmNES::PresentFrame(const TFrameBuffer& frame) {
 // The views change as a cartridge starts and is freed, and so do the commands: the menu items
 // follow at once, also while a run is going on.
 void TfrmNES::SetEmulationView() {
-  presentation_->SetEmulationView();
+  chrome_->SetEmulationView();
   mnuFileClick();
   mnuCPUClick();
 }
 
 void TfrmNES::SetConsoleView() {
-  presentation_->SetConsoleView();
+  chrome_->SetConsoleView();
   mnuFileClick();
   mnuCPUClick();
 }

@@ -17,6 +17,7 @@
 #include "shell/LogCollapser.h"
 #include "shell/LogTail.h"
 #include "shell/QtSettingsStore.h"
+#include "shell/WindowChrome.h"
 
 class QAction;
 class QMenu;
@@ -62,6 +63,7 @@ class TfrmNES final : public QMainWindow,
   const QPlainTextEdit& Terminal() const { return *terminal_; }
   TDXDraw& Surface() { return *surface_; }
   TFramePresentation& Presentation() { return *presentation_; }
+  TWindowChrome& Chrome() { return *chrome_; }
 
   // The host services of the core.
   void AppendLine(std::string_view line) override { log_.AppendLine(line); }
@@ -133,6 +135,7 @@ class TfrmNES final : public QMainWindow,
   bool noteShown_ = false;          // its first line is the DroppedLinesNote
   TDXDraw* surface_ = nullptr;
   std::unique_ptr<TFramePresentation> presentation_;
+  std::unique_ptr<TWindowChrome> chrome_;
   bool closeWhenIdle_ = false;
   bool errorsToStandardError_ = false;
   std::FILE* frameTimes_ = nullptr;  // for bench/desktop.sh: each frame's pump time, in seconds
