@@ -18,8 +18,6 @@ namespace zarvex {
 
 namespace {
 
-constexpr int kDoubleWidth = 2 * FrameWidth;
-constexpr int kDoubleHeight = 2 * FrameHeight;
 // The presented picture: columns 0-254 and rows 0-238 of the frame buffer.
 const QRect kPresentedArea(0, 0, FrameWidth - 1, FrameHeight - 1);
 constexpr int kIntroLastStep = 130;
@@ -102,8 +100,8 @@ void TFramePresentation::ShowIntro() {
 }
 
 void TFramePresentation::SetDoubled(bool doubled) {
-  viewWidth_ = doubled ? kDoubleWidth : FrameWidth;
-  viewHeight_ = doubled ? kDoubleHeight : FrameHeight;
+  viewWidth_ = doubled ? DoubledViewWidth : FrameWidth;
+  viewHeight_ = doubled ? DoubledViewHeight : FrameHeight;
 }
 
 }  // namespace zarvex

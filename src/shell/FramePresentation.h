@@ -18,6 +18,10 @@ class TEmulator;  // shell/Emulator.h
 
 class TDXDraw;
 
+// The view of the doubled window: the picture at twice its size.
+constexpr int DoubledViewWidth = 2 * FrameWidth;
+constexpr int DoubledViewHeight = 2 * FrameHeight;
+
 // The intro's opacity at step i (0, 2, ... 130): 253 at the start, fading to 1.
 int IntroOpacity(int step);
 // The intro picture: 42 x 36, one bit per pixel, every pixel black, black being its transparent

@@ -16,14 +16,6 @@
 
 namespace zarvex {
 
-namespace {
-
-// The doubled picture, which the window's client area must hold.
-constexpr int kDoubleWidth = 2 * FrameWidth;
-constexpr int kDoubleHeight = 2 * FrameHeight;
-
-}  // namespace
-
 TWindowChrome::TWindowChrome(QMainWindow& window, QStackedWidget& views, QWidget& terminal,
                              TDXDraw& surface, const TSettings& settings,
                              TFramePresentation& frames)
@@ -100,9 +92,10 @@ void TWindowChrome::GrowClientArea() {
       maximized ? monitor->availableGeometry().marginsRemoved(frameMargins).size() : window_.size();
   int clientWidth = size.width();
   int clientHeight = size.height() - menuHeight;
-  if (clientWidth >= kDoubleWidth && clientHeight - statusHeight >= kDoubleHeight) return;
-  clientWidth = std::max(clientWidth, kDoubleWidth);
-  if (clientHeight - statusHeight < kDoubleHeight) clientHeight = statusHeight + kDoubleHeight;
+  if (clientWidth >= DoubledViewWidth && clientHeight - statusHeight >= DoubledViewHeight) return;
+  clientWidth = std::max(clientWidth, DoubledViewWidth);
+  if (clientHeight - statusHeight < DoubledViewHeight)
+    clientHeight = statusHeight + DoubledViewHeight;
   const QSize grown(clientWidth, clientHeight + menuHeight);
   if (maximized) window_.setWindowState(window_.windowState() & ~Qt::WindowMaximized);
   QRect placed(frame.topLeft(), grown.grownBy(frameMargins));

@@ -23,14 +23,6 @@ wm_start
 zarvex_start "$zarvex"
 sleep 1
 
-# Held long enough for several frames to poll it.
-hold() {
-  xdotool keydown "$1"
-  sleep 0.4
-  xdotool keyup "$1"
-  sleep 0.3
-}
-
 # menu_item TITLE_RIGHTS DOWNS: opens the File menu with a click at its title, walks right to
 # another menu and down to an item, and chooses it.
 menu_item() {

@@ -20,14 +20,6 @@ xvfb_start
 zarvex_start "$zarvex" "$rom"
 sleep 1
 
-# Held long enough for several frames to poll it.
-hold() {
-  xdotool keydown "$1"
-  sleep 0.4
-  xdotool keyup "$1"
-  sleep 0.3
-}
-
 hold Next  # Page Down: B
 
 # Settings > Options ...: the File menu opens with a click at its title, the arrows walk to the

@@ -161,6 +161,14 @@ zarvex_wait_exit() {
 }
 
 # zarvex_quit: Esc to the focus window, then as zarvex_wait_exit.
+# A key held long enough for several frames to poll it, then released.
+hold() {
+  xdotool keydown "$1"
+  sleep 0.4
+  xdotool keyup "$1"
+  sleep 0.3
+}
+
 zarvex_quit() {
   xdotool key Escape
   zarvex_wait_exit
