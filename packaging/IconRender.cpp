@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/ZarvexIcon.h"
+#include "platform/qt/ZarvexIcon.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <memory>
 
 #include "base/Clock.h"
-#include "shell/MainWindow.h"
-#include "shell/QtSettingsStore.h"
-#include "video/DXDraw.h"
+#include "platform/qt/DXDraw.h"
+#include "platform/qt/MainWindow.h"
+#include "platform/qt/QtSettingsStore.h"
 
 namespace zarvex {
 namespace {

@@ -17,8 +17,8 @@
 #include "base/Clock.h"
 #include "base/FileError.h"
 #include "base/StopSignals.h"
-#include "shell/MainWindow.h"
-#include "shell/QtSettingsStore.h"
+#include "platform/qt/MainWindow.h"
+#include "platform/qt/QtSettingsStore.h"
 
 namespace {
 

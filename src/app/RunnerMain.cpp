@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/HeadlessHost.h"
+#include "app/MidiModule.h"
 #include "app/RunnerOptions.h"
 #include "base/FileError.h"
 #include "base/StopSignals.h"
@@ -15,11 +16,10 @@
 #include "shell/InputScript.h"
 #include "shell/ScriptedControllers.h"
 #include "shell/Settings.h"
+#include "sound/MidiDevices.h"
 #include "sound/MidiFanOut.h"
 #include "sound/MidiMessageLog.h"
-#include "sound/MidiPortOutput.h"
 #include "sound/SoundFontPath.h"
-#include "sound/WavRenderer.h"
 #include "video/BmpFile.h"
 
 namespace zarvex {
@@ -77,14 +77,12 @@ int Run(const TRunnerOptions& options) {
   // to: the notes can go to a system port, to a WAV file rendered in emulated time, or be printed.
   TMidiFanOut midi;
   std::unique_ptr<TMidiMessageLog> midiLog;
-  std::unique_ptr<TMidiPortOutput> midiPort;
-  std::unique_ptr<TWavRenderer> wav;
+  std::unique_ptr<IMidiOut> midiPort;
+  std::unique_ptr<IWavOutput> wav;
   if (options.MidiLog) midi.Add(*(midiLog = std::make_unique<TMidiMessageLog>(std::cout)));
-  if (!options.MidiPort.empty()) {
-    midi.Add(*(midiPort = std::make_unique<TMidiPortOutput>(options.MidiPort)));
-  }
+  if (!options.MidiPort.empty()) midi.Add(*(midiPort = MidiDevices().OpenPort(options.MidiPort)));
   if (!options.WavPath.empty()) {
-    midi.Add(*(wav = std::make_unique<TWavRenderer>(options.WavPath, DefaultSoundFontPath())));
+    midi.Add(*(wav = MidiDevices().OpenWav(options.WavPath, DefaultSoundFontPath())));
   }
   links.Midi = &midi;
 
@@ -150,11 +148,13 @@ int main(int argc, char** argv) {
     std::fputs(RunnerUsage(), stdout);
     return 0;
   }
-  if (options.ListMidiPorts) {
-    for (const std::string& name : ListMidiPortNames()) std::printf("%s\n", name.c_str());
-    return 0;
-  }
   try {
+    if (options.ListMidiPorts) {
+      for (const std::string& name : MidiDevices().ListPortNames()) {
+        std::printf("%s\n", name.c_str());
+      }
+      return 0;
+    }
     return Run(options);
   } catch (...) {
     return Failed(std::current_exception());

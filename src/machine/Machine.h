@@ -11,8 +11,8 @@
 #include "base/LogSink.h"
 #include "cpu/CpuState.h"
 #include "machine/CartridgeBoard.h"
+#include "machine/ControllerPorts.h"
 #include "machine/HostInterfaces.h"
-#include "shell/ControllerPorts.h"
 #include "sound/SoundLatch.h"
 #include "video/FrameBuffer.h"
 

@@ -9,9 +9,9 @@
 
 #include <cstdint>
 
+#include "machine/ControllerPorts.h"
 #include "machine/Machine.h"
 #include "machine/PictureRegisters.h"
-#include "shell/ControllerPorts.h"
 
 namespace zarvex {
 

@@ -6,7 +6,7 @@
 #include <bitset>
 #include <cstdint>
 
-#include "shell/InputDevice.h"
+#include "machine/InputDevice.h"
 
 namespace zarvex {
 

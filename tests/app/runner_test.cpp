@@ -1,8 +1,11 @@
 // zarvex-run end to end: its output, exit statuses and files.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/HeadlessHost.h"
 #include "machine/Machine.h"
@@ -129,6 +132,33 @@ TEST(Runner, MidiLogAndWavOfTheMelodyCartridge) {
   const auto unwritable = RunZarvexRun({test::TestRom("sound_melody"), "--wav", "no/dir/x.wav"});
   EXPECT_EQ(unwritable.ExitStatus, 1);
   EXPECT_NE(unwritable.Err.find("no/dir/x.wav"), std::string::npos) << unwritable.Err;
+}
+
+// The runner loads its MIDI module only for a run that plays into a port or a WAV file: a copy of
+// the program with no module beside it or installed still runs a cartridge, and a WAV run says
+// which file is missing.
+TEST(Runner, LoadsTheMidiModuleOnlyForTheRunsThatNeedIt) {
+  test::TTempDir dir;
+  const std::filesystem::path lone = dir.Path() / "bin" / "zarvex-run";
+  std::filesystem::create_directories(lone.parent_path());
+  std::filesystem::copy_file(ZARVEX_RUN_PATH, lone);
+  const std::string rom = test::TestRom("sound_melody");
+
+  test::TChildProgram plain(lone.string(), {rom, "--frames", "5", "--quiet"});
+  EXPECT_EQ(plain.Wait(std::chrono::seconds(60)), 0) << plain.Err();
+
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{rom, "--frames", "5", "--wav", "x.wav"},
+        std::vector<std::string>{"--list-midi-ports"}}) {
+    test::TChildProgram run(lone.string(), arguments);
+    EXPECT_EQ(run.Wait(std::chrono::seconds(60)), 1) << arguments.back();
+    EXPECT_NE(run.Err().find("zarvex-midi"), std::string::npos) << run.Err();
+    EXPECT_NE(run.Err().find("not installed"), std::string::npos) << run.Err();
+  }
+  EXPECT_FALSE(std::filesystem::exists("x.wav"));
+
+  const auto ports = RunZarvexRun({"--list-midi-ports"});
+  EXPECT_EQ(ports.ExitStatus, 0) << ports.Err;
 }
 
 struct FailureCase {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "shell/QtSettingsStore.h"
+#include "platform/qt/QtSettingsStore.h"
 #include "shell/SettingsStore.h"
 
 namespace {

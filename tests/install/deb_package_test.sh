@@ -34,6 +34,8 @@ for file in usr/bin/zarvex usr/bin/zarvex-run usr/share/applications/zarvex.desk
   usr/share/doc/zarvex/copyright usr/share/doc/zarvex/README.md usr/share/zarvex/zarvex-demo.nes; do
   grep -q " \./$file\$" "$work/contents" || fail "the package has no /$file:$(echo; cat "$work/contents")"
 done
+grep -qE ' \./usr/lib/([^/]+/)?zarvex/zarvex-midi\.so$' "$work/contents" ||
+  fail "the package has no MIDI module:$(echo; cat "$work/contents")"
 
 # Everything under /usr, owned by root; folders 755, programs 755, other files 644.
 while read -r mode owner _ _ _ path; do

@@ -1,7 +1,8 @@
 #!/bin/bash
 # `cmake --install` of the build into a temporary prefix puts every file in its place, and the
-# installed programs run from there: zarvex-run --help, and the installed demo cartridge for 60
-# frames, which writes its battery file to the current directory.
+# installed programs run from there: zarvex-run --help and --list-midi-ports (which loads the
+# installed MIDI module), and the installed demo cartridge for 60 frames, which writes its
+# battery file to the current directory.
 #   installed_tree_test.sh BUILD_DIR
 set -u
 build=$1
@@ -26,6 +27,7 @@ for file in bin/zarvex bin/zarvex-run share/applications/zarvex.desktop \
   share/zarvex/zarvex-demo.nes share/doc/zarvex/README.md share/doc/zarvex/copyright; do
   [[ -s $prefix/$file ]] || fail "nothing installed at $file"
 done
+ls "$prefix"/lib*/zarvex/zarvex-midi.so >/dev/null 2>&1 || fail "no MIDI module lib/zarvex/zarvex-midi.so"
 for program in zarvex zarvex-run; do
   [[ -x $prefix/bin/$program ]] || fail "bin/$program is not executable"
   ls "$prefix"/share/man/man6/$program.6* >/dev/null 2>&1 || fail "no manual page $program.6"
@@ -58,6 +60,9 @@ fi
 cd "$work/run" || fail "no run folder"
 "$prefix/bin/zarvex-run" --help >"$work/help.txt" 2>&1 || fail "zarvex-run --help: $(cat "$work/help.txt")"
 head -n 1 "$work/help.txt" | grep -q '^Usage: zarvex-run ROM' || fail "zarvex-run --help printed: $(cat "$work/help.txt")"
+# The installed runner finds its MIDI module in the installed library folder.
+"$prefix/bin/zarvex-run" --list-midi-ports >"$work/ports.txt" 2>&1 ||
+  fail "zarvex-run --list-midi-ports: $(cat "$work/ports.txt")"
 "$prefix/bin/zarvex" --help >"$work/help.txt" 2>&1 || fail "zarvex --help: $(cat "$work/help.txt")"
 grep -q -- '--user-saves' "$work/help.txt" || fail "zarvex --help has no --user-saves"
 

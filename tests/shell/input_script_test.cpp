@@ -7,8 +7,8 @@
 #include <string>
 
 #include "base/FileIo.h"
+#include "machine/ControllerPorts.h"
 #include "machine/Machine.h"
-#include "shell/ControllerPorts.h"
 #include "shell/ScriptedControllers.h"
 #include "support/TempDir.h"
 #include "support/TestHosts.h"

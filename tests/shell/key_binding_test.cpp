@@ -3,8 +3,8 @@
 
 #include <vector>
 
+#include "machine/ControllerPorts.h"
 #include "machine/Machine.h"
-#include "shell/ControllerPorts.h"
 #include "shell/KeyBinding.h"
 
 namespace zarvex {

@@ -4,8 +4,8 @@
 
 #include <functional>
 
+#include "machine/ControllerPorts.h"
 #include "machine/Machine.h"
-#include "shell/ControllerPorts.h"
 #include "shell/Emulator.h"
 #include "shell/KeyBinding.h"
 #include "shell/ScriptedControllers.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "SettingsText.h"
 #include "cpu/NamedCases.h"
 #include "shell/SettingChoices.h"
+#include "support/SettingsText.h"
 
 namespace zarvex {
 namespace {

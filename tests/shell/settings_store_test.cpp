@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "SettingsText.h"
 #include "shell/SettingsStore.h"
+#include "support/SettingsText.h"
 #include "support/TestHosts.h"
 
 namespace zarvex {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/midi/WavRenderer.h"
 #include "sound/SoundTestSupport.h"
-#include "sound/WavRenderer.h"
 
 namespace zarvex::test {
 

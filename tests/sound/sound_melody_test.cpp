@@ -8,12 +8,12 @@
 
 #include "app/HeadlessHost.h"
 #include "machine/Machine.h"
+#include "platform/midi/WavRenderer.h"
 #include "shell/Emulator.h"
 #include "sound/MelodyExpectations.h"
 #include "sound/MidiFanOut.h"
 #include "sound/SoundFontPath.h"
 #include "sound/SoundTestSupport.h"
-#include "sound/WavRenderer.h"
 #include "support/TempDir.h"
 
 namespace zarvex::test {

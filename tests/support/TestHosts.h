@@ -8,10 +8,10 @@
 
 #include "base/LogSink.h"
 #include "machine/HostInterfaces.h"
+#include "machine/InputDevice.h"
 #include "machine/Machine.h"
 #include "shell/Emulator.h"
 #include "shell/EmulatorTestAccess.h"
-#include "shell/InputDevice.h"
 #include "sound/MidiOut.h"
 
 namespace zarvex::test {

@@ -1,0 +1,470 @@
+#include "platform/qt/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+#include <chrono>
+#include <cstdlib>
+
+#include "cartridge/RomInfoText.h"
+#include "platform/midi/MidiOutputs.h"
+#include "platform/qt/AboutDialog.h"
+#include "platform/qt/DXDraw.h"
+#include "platform/qt/QtKeyCodes.h"
+#include "platform/qt/ReadmePath.h"
+#include "platform/qt/RomPropertyForm.h"
+#include "platform/qt/SettingForm.h"
+#include "platform/qt/ZarvexIcon.h"
+#include "platform/sdl/DisplayModes.h"
+#include "platform/sdl/SdlJoystick.h"
+#include "video/BmpFile.h"
+
+namespace zarvex {
+
+namespace {
+
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+TfrmNES::TfrmNES(std::unique_ptr<ISettingsStore> store, IClock& clock, QWidget* parent)
+    : QMainWindow(parent), store_(std::move(store)), pacer_(clock) {
+  setWindowTitle("Zarvex v.0.01b");
+  setWindowIcon(ZarvexIcon());
+  resize(400, 350);
+
+  views_ = new QStackedWidget(this);
+  terminal_ = new QPlainTextEdit(views_);
+  terminal_->setReadOnly(true);
+  terminal_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  terminal_->setFocusPolicy(Qt::ClickFocus);  // readable and scrollable, but no Tab stop
+  terminal_->setStyleSheet("QPlainTextEdit { background: black; color: #c0c0c0; }");
+  // An undo history of the appended lines would grow as the log does.
+  terminal_->setUndoRedoEnabled(false);
+  surface_ = new TDXDraw(views_);
+  views_->addWidget(terminal_);
+  views_->addWidget(surface_);
+  setCentralWidget(views_);
+  statusBar()->setSizeGripEnabled(true);
+
+  joysticks_[0] = std::make_unique<TSdlJoystick>(0);
+  joysticks_[1] = std::make_unique<TSdlJoystick>(1);
+  TEmulatorHost host;
+  host.Log = this;
+  host.Frames = this;
+  host.Views = this;
+  host.Pump = this;
+  host.Errors = this;
+  host.Joysticks[0] = joysticks_[0].get();
+  host.Joysticks[1] = joysticks_[1].get();
+
+  // The creation steps: settings, the MIDI output they name (the core's from its start), then
+  // the controllers.
+  TSettings settings;
+  settingsReadable_ = LoadSettings(*store_, settings, log_);
+  if (!settingsReadable_) NoteUnreadableSettings();
+  midi_ = MakeMidiOutput(settings.MidiPort);
+  host.Midi = midi_.get();
+  core_ = std::make_unique<TEmulator>(host);
+  core_->Settings = std::move(settings);
+  presentation_ =
+      std::make_unique<TFramePresentation>(*this, *surface_, core_->Settings, *core_, clock);
+  chrome_ = std::make_unique<TWindowChrome>(*this, *views_, *terminal_, *surface_, core_->Settings,
+                                            *presentation_);
+  core_->BindControllers();
+
+  BuildMenus();
+  // The last creation step: the colours the surface shows frames in.
+  surface_->SetColourTable(QtColourTable());
+  qApp->installEventFilter(this);
+  if (const char* path = std::getenv("ZARVEX_FRAME_TIMES")) frameTimes_ = std::fopen(path, "w");
+  FlushLog();
+}
+
+TfrmNES::~TfrmNES() {
+  qApp->removeEventFilter(this);
+  if (frameTimes_ != nullptr) std::fclose(frameTimes_);
+}
+
+void TfrmNES::BuildMenus() {
+  mnuFile = menuBar()->addMenu("File");
+  mnuFreeROM = mnuFile->addAction("Free ROM ...", [this] { Handle([this] { core_->FreeRom(); }); });
+  mnuLoadROM =
+      mnuFile->addAction("Load ROM ...", [this] { Handle([this] { mnuLoadROMClick(); }); });
+  mnuFile->addSeparator();
+  mnuSavesnapshot =
+      mnuFile->addAction("Screen Shot", [this] { Handle([this] { mnuSavesnapshotClick(); }); });
+  mnuRom = mnuFile->addAction("ROM Info", [this] { Handle([this] { mnuRomClick(); }); });
+  MRUSeparator = mnuFile->addSeparator();
+  for (int i = 0; i < RecentFileCount; ++i) {
+    MRU[i] = mnuFile->addAction(QString(), [this, i] { Handle([this, i] { MRUClick(i); }); });
+  }
+  mnuFile->addSeparator();
+  mnuExit = mnuFile->addAction("Exit", [this] { close(); });
+  connect(mnuFile, &QMenu::aboutToShow, this, [this] { mnuFileClick(); });
+
+  mnuCPU = menuBar()->addMenu("Emulation");
+  mnuPause = mnuCPU->addAction("&Pause", [this] { Handle([this] { core_->PauseOrRun(); }); });
+  mnuReset = mnuCPU->addAction("R&eset", [this] { Handle([this] { core_->Reset(); }); });
+  QAction* n4 = mnuCPU->addSeparator();
+  n4->setVisible(false);
+  mnuDebug = mnuCPU->addAction("&Debug");
+  mnuDebug->setEnabled(false);
+  mnuDebug->setVisible(false);
+  connect(mnuCPU, &QMenu::aboutToShow, this, [this] { mnuCPUClick(); });
+
+  QMenu* mnuSetting = menuBar()->addMenu("Settings");
+  mnuInput = mnuSetting->addAction("Options ...", [this] { Handle([this] { mnuInputClick(); }); });
+  mnuAudio = mnuSetting->addAction("Audio ...");
+  mnuAudio->setEnabled(false);
+  mnuAudio->setVisible(false);
+
+  QMenu* help = menuBar()->addMenu("Help");
+  Help2 = help->addAction("Help ...");
+  Help2->setEnabled(false);
+  help->addSeparator();
+  mnuAbout = help->addAction("About ...", [this] { Handle([this] { mnuAboutClick(); }); });
+
+  mnuFileClick();
+  mnuCPUClick();
+}
+
+template <typename Handler>
+void TfrmNES::Handle(Handler&& handler) {
+  try {
+    handler();
+  } catch (...) {
+    ReportError(std::current_exception());
+  }
+  FlushLog();
+  mnuFileClick();
+  mnuCPUClick();
+  // A close asked for inside the emulation waits until the outermost run loop has returned.
+  if (closeWhenIdle_ && !core_->InsideRunLoop()) {
+    closeWhenIdle_ = false;
+    close();
+  }
+}
+
+void TfrmNES::mnuFileClick() {
+  const TCommandStates states = core_->CommandStates();
+  mnuFreeROM->setEnabled(states.FreeRom);
+  mnuRom->setEnabled(states.RomInfo);
+  mnuSavesnapshot->setEnabled(states.ScreenShot);
+  const TRecentMenu recent = core_->RecentMenu();
+  for (int i = 0; i < RecentFileCount; ++i) {
+    MRU[i]->setText(
+        FromUtf8(RecentFileCaption(core_->Settings.RecentFiles[static_cast<std::size_t>(i)])));
+    MRU[i]->setVisible(recent.ItemVisible[static_cast<std::size_t>(i)]);
+  }
+  MRUSeparator->setVisible(recent.SeparatorVisible);
+}
+
+void TfrmNES::mnuCPUClick() {
+  const TCommandStates states = core_->CommandStates();
+  mnuPause->setEnabled(states.PauseRun);
+  mnuReset->setEnabled(states.Reset);
+  mnuPause->setText(states.Running ? "&Pause" : "&Run");
+}
+
+void TfrmNES::mnuLoadROMClick() {
+  // Full screen returns to the console view for the dialog, freeing the cartridge.
+  if (surface_->FullScreen()) core_->FreeRom();
+  QString path;
+  {
+    // Gone before the cartridge runs: the completion list of its file name box pops up again
+    // whenever a folder it waited for has been read, also after the dialog has closed.
+    QFileDialog dialog(this, "Load ROM ...");
+    dialog.setNameFilters({"Roms (Nes) (*.nes *.NES *.Nes)", "All files (*)"});
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::ReadOnly, true);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+      path = dialog.selectedFiles().front();
+    }
+  }
+  TakeKeyboardBack();
+  if (path.isEmpty()) return;
+  core_->LoadRom(path.toStdString());
+}
+
+void TfrmNES::LoadRomPath(const std::string& path) {
+  Handle([&] { core_->LoadRom(path); });
+}
+
+void TfrmNES::ShutDown(int exitStatus) {
+  errorsToStandardError_ = true;
+  Handle([this] { core_->FreeRom(); });
+  QCoreApplication::exit(exitStatus);
+}
+
+void TfrmNES::SaveForSessionEnd() {
+  const bool previous = errorsToStandardError_;
+  errorsToStandardError_ = true;
+  Handle([this] { core_->SaveBattery(); });
+  SaveSettingsAtExit();
+  errorsToStandardError_ = previous;
+}
+
+void TfrmNES::FreeBeforeQuit() {
+  errorsToStandardError_ = true;
+  Handle([this] { core_->FreeRom(); });
+}
+
+void TfrmNES::MRUClick(int index) {
+  core_->OpenRecentFile(index);
+}
+
+void TfrmNES::mnuRomClick() {
+  {
+    TfrmROMProperty dialog(RomInfoTextOf(core_->Cartridge()), this);
+    dialog.exec();
+  }
+  TakeKeyboardBack();
+}
+
+void TfrmNES::mnuAboutClick() {
+  const auto* qtStore = dynamic_cast<const TQtSettingsStore*>(store_.get());
+  const QString settingsPath = qtStore != nullptr ? FromUtf8(qtStore->Location()) : QString();
+  {
+    TfrmAbout about(ReadmePath(), settingsPath, this);
+    about.exec();
+  }
+  TakeKeyboardBack();
+}
+
+// The dialog has stored the keys, switches and modes on OK; the controllers take the keys at
+// once, so a running cartridge sees them from its next frame on. The views pick up the window
+// and screen modes when they are next set up.
+void TfrmNES::mnuInputClick() {
+  bool ok = false;
+  bool viewFrequency = false;
+  {
+    TfrmSetting dialog(core_->Settings, DisplayModeNames(), this);
+    ok = dialog.exec() == QDialog::Accepted;
+    viewFrequency = dialog.ckViewFreq->isChecked();
+  }
+  TakeKeyboardBack();
+  if (!ok) return;
+  core_->BindControllers();
+  core_->Settings.ViewFrequency = viewFrequency;
+}
+
+// The frame buffer as it is, all 240 rows, also while a cartridge runs.
+void TfrmNES::mnuSavesnapshotClick() {
+  QString path;
+  {
+    QFileDialog dialog(this, "Save Screen Shot as ...");  // gone before the save, as Load ROM's
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter("Bitmap (*.bmp)");
+    dialog.setDefaultSuffix("bmp");
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+      path = dialog.selectedFiles().front();
+    }
+  }
+  TakeKeyboardBack();
+  if (path.isEmpty()) return;
+  SaveFrameBufferBmp(core_->Frame(), path.toStdString());
+  AppendLine("Snapshot saved as \"" + QFileInfo(path).fileName().toStdString() + "\".");
+}
+
+bool TfrmNES::HandleHotkey(int virtualKey) {
+  switch (virtualKey) {
+    case VkEscape: close(); return true;
+    case VkF2: Handle([this] { mnuLoadROMClick(); }); return true;
+    case VkF3: Handle([this] { core_->FreeRom(); }); return true;
+    case VkF12: Handle([this] { chrome_->ToggleFullScreen(); }); return true;
+    default: return false;
+  }
+}
+
+// Keys reach the window before its child controls; they are noted as held and, for the hotkeys,
+// acted on, but never consumed. Modifiers play no part.
+bool TfrmNES::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && isActiveWindow()) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    // A key event reaches the filter once for each object it travels through; take it once, at
+    // the widget it is sent to first: this window's focus widget, as the window sends it there.
+    // The application's focus widget may still be a menu closed by the key that chose a command
+    // running here, or a popup's.
+    QWidget* target = focusWidget() != nullptr ? focusWidget() : this;
+    if (watched == target) {
+      const int code = VirtualKeyOf(*key);
+      if (type == QEvent::KeyPress) {
+        if (!key->isAutoRepeat()) core_->Keyboard.Press(code);
+        HandleHotkey(code);
+      } else if (!key->isAutoRepeat()) {
+        core_->Keyboard.Release(code);
+      }
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// Another window in front: the controllers read nothing, and no key stays held.
+void TfrmNES::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange) {
+    core_->Keyboard.InFront = isActiveWindow();
+    if (!isActiveWindow()) core_->Keyboard.ReleaseAll();
+  }
+  QMainWindow::changeEvent(event);
+}
+
+void TfrmNES::closeEvent(QCloseEvent* event) {
+  Handle([this] { core_->FreeRom(); });
+  if (core_->InsideRunLoop()) {
+    closeWhenIdle_ = true;
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+// The log has the line already (LoadSettings). The box waits for the event loop, so that it stands
+// over the shown window; it holds nothing up, a cartridge of the command line starts beneath it.
+void TfrmNES::NoteUnreadableSettings() {
+  const std::optional<TFileError> failure = store_->OpenFailure();
+  if (!failure) return;
+  const QString text = FromUtf8(UnreadableSettingsMessage(*failure));
+  QTimer::singleShot(0, this, [this, text] {
+    auto* box = new QMessageBox(QMessageBox::Warning, "Zarvex", text, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QDialog::finished, this, [this] { TakeKeyboardBack(); });
+    box->open();
+  });
+}
+
+void TfrmNES::SaveSettingsAtExit() {
+  if (!settingsReadable_) return;
+  try {
+    // A store that has become unreadable since the start (a FIFO or device in its place) is
+    // left as it is, and the user told.
+    if (!SaveSettings(*store_, core_->Settings)) {
+      if (const std::optional<TFileError> failure = store_->OpenFailure()) throw *failure;
+    }
+  } catch (...) {
+    ReportError(std::current_exception());
+  }
+}
+
+void TfrmNES::PresentFrame(const TFrameBuffer& frame) {
+  presentation_->PresentFrame(frame);
+}
+
+// The views change as a cartridge starts and is freed, and so do the commands: the menu items
+// follow at once, also while a run is going on.
+void TfrmNES::SetEmulationView() {
+  chrome_->SetEmulationView();
+  mnuFileClick();
+  mnuCPUClick();
+}
+
+void TfrmNES::SetConsoleView() {
+  chrome_->SetConsoleView();
+  mnuFileClick();
+  mnuCPUClick();
+}
+
+// Once per emulated frame: the log lines of the frame, the pacing to the console's rate, then
+// every waiting window message.
+void TfrmNES::ProcessMessages() {
+  FlushLog(false);
+  pacer_.WaitForFrame();
+  if (frameTimes_ != nullptr) {
+    const std::chrono::duration<double> now = std::chrono::steady_clock::now().time_since_epoch();
+    std::fprintf(frameTimes_, "%.6f\n", now.count());
+  }
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TfrmNES::ReportError(std::exception_ptr error) {
+  FlushLog();
+  if (errorsToStandardError_) {
+    std::fprintf(stderr, "zarvex: %s\n", ErrorMessage(error).c_str());
+    return;
+  }
+  QMessageBox::critical(this, "Zarvex", FromUtf8(ErrorMessage(error)));
+  TakeKeyboardBack();
+}
+
+// After a dialog: a popup it left behind (a completion list, a drop-down list) would hold the
+// keyboard, so that neither the controllers nor the hotkeys saw a key, and where no window
+// manager hands the focus back nothing else would; the controllers read keys only while this
+// window is active.
+void TfrmNES::TakeKeyboardBack() {
+  while (QWidget* popup = QApplication::activePopupWidget()) {
+    popup->close();
+    if (QApplication::activePopupWidget() == popup) popup->hide();
+    if (QApplication::activePopupWidget() == popup) break;
+  }
+  activateWindow();
+}
+
+// The log console takes its lines in batches: one widget call for all lines since the last.
+// While a cartridge runs the console is hidden behind the picture: the log then goes on counting
+// a flood instead of writing a summary at every frame, and its lines wait, the latest
+// MaxTerminalLines of them, until a command ends. So a flood costs the frames no widget work, and
+// the console is left with one summary of it however long it went on.
+void TfrmNES::FlushLog(bool whole) {
+  if (!whole && !terminal_->isVisible()) return;
+  if (whole) {
+    log_.FlushAll();
+  } else {
+    log_.Flush();
+  }
+  if (terminalLines_.Empty()) return;
+  QString text;
+  bool first = true;
+  droppedLines_ += terminalLines_.TakeLines([&](std::string_view line) {
+    if (!first) text += '\n';
+    first = false;
+    text += QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+  });
+  terminal_->appendPlainText(text);
+  TrimTerminal();
+}
+
+// Drops the console's oldest lines beyond MaxTerminalLines and keeps the note above the rest up
+// to date. The dropped lines are always the earliest: those the tail dropped came before its
+// batch, which then fills the console by itself.
+void TfrmNES::TrimTerminal() {
+  QTextDocument& document = *terminal_->document();
+  const int note = noteShown_ ? 1 : 0;
+  const int excess = document.blockCount() - note - MaxTerminalLines;
+  if (excess > 0) {
+    QTextCursor lines(document.findBlockByNumber(note));
+    lines.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, excess);
+    lines.removeSelectedText();
+    droppedLines_ += static_cast<std::uint64_t>(excess);
+  }
+  if (droppedLines_ == 0) return;
+  QTextCursor top(document.firstBlock());
+  const QString text = QString::fromStdString(DroppedLinesNote(droppedLines_));
+  if (noteShown_) {
+    top.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    top.insertText(text);
+  } else {
+    top.insertText(text);
+    top.insertBlock();
+    noteShown_ = true;
+  }
+}
+
+}  // namespace zarvex

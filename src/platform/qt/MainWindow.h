@@ -1,0 +1,144 @@
+// The main window: a thin adapter over the application core. It maps the menus, hotkeys and
+// dialogs onto the core's commands and gives the core its services: the log console, the
+// picture, the two views, the once-per-frame message pump (paced to the console's frame rate)
+// and the error report.
+#pragma once
+
+#include <QMainWindow>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Clock.h"
+#include "platform/qt/FramePresentation.h"
+#include "platform/qt/QtSettingsStore.h"
+#include "platform/qt/WindowChrome.h"
+#include "shell/Emulator.h"
+#include "shell/FramePacer.h"
+#include "shell/LogCollapser.h"
+#include "shell/LogTail.h"
+
+class QAction;
+class QMenu;
+class QPlainTextEdit;
+class QStackedWidget;
+
+namespace zarvex {
+
+class TDXDraw;
+class IJoystickReader;
+
+class TfrmNES final : public QMainWindow,
+                      public ILogSink,
+                      public IFramePresenter,
+                      public IDisplayViews,
+                      public IMessagePump,
+                      public IErrorReport {
+ public:
+  // store: the settings store to read now and write at exit; clock: the pacing's time.
+  TfrmNES(std::unique_ptr<ISettingsStore> store, IClock& clock, QWidget* parent = nullptr);
+  ~TfrmNES() override;
+
+  TEmulator& Core() { return *core_; }
+  // Writes the settings at exit; a refused write is shown in a message box. Not when the store
+  // could not be read at start, so that a damaged store is never overwritten (the start has said
+  // so in the log console and a message box).
+  void SaveSettingsAtExit();
+  // Load ROM with a path given on the command line, as the open dialog would give it.
+  void LoadRomPath(const std::string& path);
+
+  // Endings from outside, when nobody may be there to close a message box: their errors go to
+  // standard error. A stop signal frees the cartridge (its battery file written) and leaves the
+  // event loops, a dialog's too, with the exit status.
+  void ShutDown(int exitStatus);
+  // The session is ending (logout): the battery file and the settings are written now, and the
+  // cartridge runs on until the session closes the window or ends the program.
+  void SaveForSessionEnd();
+  // The application leaves its event loop: a cartridge still started is freed.
+  void FreeBeforeQuit();
+  // The log console keeps the latest lines; above them, once earlier ones have gone, one line says
+  // how many (DroppedLinesNote).
+  static constexpr int MaxTerminalLines = 10000;
+  const QPlainTextEdit& Terminal() const { return *terminal_; }
+  TDXDraw& Surface() { return *surface_; }
+  TFramePresentation& Presentation() { return *presentation_; }
+  TWindowChrome& Chrome() { return *chrome_; }
+
+  // The host services of the core.
+  void AppendLine(std::string_view line) override { log_.AppendLine(line); }
+  void PresentFrame(const TFrameBuffer& frame) override;
+  void SetEmulationView() override;
+  void SetConsoleView() override;
+  void ProcessMessages() override;
+  void ReportError(std::exception_ptr error) override;
+
+  // The menu items, by the names the tests and the menus use.
+  QAction* mnuFreeROM = nullptr;
+  QAction* mnuLoadROM = nullptr;
+  QAction* mnuSavesnapshot = nullptr;
+  QAction* mnuRom = nullptr;
+  QAction* MRUSeparator = nullptr;
+  QAction* MRU[RecentFileCount] = {};
+  QAction* mnuExit = nullptr;
+  QAction* mnuPause = nullptr;
+  QAction* mnuReset = nullptr;
+  QAction* mnuDebug = nullptr;
+  QAction* mnuInput = nullptr;
+  QAction* mnuAudio = nullptr;
+  QAction* Help2 = nullptr;
+  QAction* mnuAbout = nullptr;
+  QMenu* mnuFile = nullptr;
+  QMenu* mnuCPU = nullptr;
+
+  // Menu opening: recent items and command states.
+  void mnuFileClick();
+  void mnuCPUClick();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  // Every window handler runs through here: nothing it throws reaches Qt's event loop, and a
+  // close asked for inside the emulation is carried out once every run loop has returned.
+  template <typename Handler>
+  void Handle(Handler&& handler);
+  void BuildMenus();
+  void mnuLoadROMClick();
+  void MRUClick(int index);
+  void mnuRomClick();
+  void mnuAboutClick();
+  void mnuInputClick();
+  void mnuSavesnapshotClick();
+  bool HandleHotkey(int virtualKey);
+  // Tells the user once at start that the settings cannot be read, and why.
+  void NoteUnreadableSettings();
+  // After a dialog: no popup left open, and the keyboard with this window.
+  void TakeKeyboardBack();
+  // whole: also the lines held back by a flood count, as when a command ends.
+  void FlushLog(bool whole = true);
+  void TrimTerminal();
+
+  std::unique_ptr<ISettingsStore> store_;
+  bool settingsReadable_ = false;
+  TLogTail terminalLines_{MaxTerminalLines};  // lines on their way to the console
+  TLogCollapser log_{terminalLines_};
+  TFramePacer pacer_;
+  std::unique_ptr<IJoystickReader> joysticks_[2];
+  std::unique_ptr<IMidiOut> midi_;
+  std::unique_ptr<TEmulator> core_;
+  QStackedWidget* views_ = nullptr;
+  QPlainTextEdit* terminal_ = nullptr;
+  std::uint64_t droppedLines_ = 0;  // log lines no longer in the console
+  bool noteShown_ = false;          // its first line is the DroppedLinesNote
+  TDXDraw* surface_ = nullptr;
+  std::unique_ptr<TFramePresentation> presentation_;
+  std::unique_ptr<TWindowChrome> chrome_;
+  bool closeWhenIdle_ = false;
+  bool errorsToStandardError_ = false;
+  std::FILE* frameTimes_ = nullptr;  // for bench/desktop.sh: each frame's pump time, in seconds
+};
+
+}  // namespace zarvex

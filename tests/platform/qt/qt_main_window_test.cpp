@@ -1,0 +1,608 @@
+// The main window on the offscreen platform: menu states, recent files, keys, closing while a
+// cartridge runs, the settings file and the log console. What happens inside a run is posted to
+// the window's pump before the blocking load, as a user's clicks would arrive.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCompleter>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSettings>
+#include <QStringList>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "QtPrinters.h"
+#include "QtWindowDriving.h"
+#include "platform/qt/MainWindow.h"
+#include "platform/qt/QtSettingsStore.h"
+#include "shell/EmulatorTestAccess.h"
+#include "shell/SettingsStore.h"
+#include "support/FakeClock.h"
+#include "support/FileSizeLimit.h"
+#include "support/TempDir.h"
+#include "support/TestHosts.h"
+
+namespace zarvex {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TDialogs;
+using test::TRunScript;
+
+constexpr std::uint16_t kPad1History = 0x300;  // pad_ports: controller 1 byte of frame f
+constexpr std::uint16_t kPadNmis = 0x14;       // pad_ports: frames read so far
+constexpr std::uint8_t kPadRight = 0x80;
+
+std::string DemoRom() {
+  return std::string(ZARVEX_TEST_ROM_DIR) + "/zarvex-demo.nes";
+}
+
+struct TMenuStates {
+  bool FreeRom, RomInfo, ScreenShot, Pause, Reset;
+  QString PauseCaption;
+  bool operator==(const TMenuStates&) const = default;
+};
+
+void PrintTo(const TMenuStates& s, std::ostream* out) {
+  *out << "{FreeRom " << s.FreeRom << ", RomInfo " << s.RomInfo << ", ScreenShot " << s.ScreenShot
+       << ", Pause " << s.Pause << ", Reset " << s.Reset << ", \"" << s.PauseCaption.toStdString()
+       << "\"}";
+}
+
+// The states as the menus show them when opened.
+TMenuStates MenuStates(TfrmNES& window) {
+  window.mnuFileClick();
+  window.mnuCPUClick();
+  return {window.mnuFreeROM->isEnabled(),      window.mnuRom->isEnabled(),
+          window.mnuSavesnapshot->isEnabled(), window.mnuPause->isEnabled(),
+          window.mnuReset->isEnabled(),        window.mnuPause->text()};
+}
+
+QStringList TerminalLines(const TfrmNES& window) {
+  return window.Terminal().toPlainText().split('\n');
+}
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<TfrmNES> MakeWindow(const fs::path& ini) {
+    auto window =
+        std::make_unique<TfrmNES>(std::make_unique<TQtSettingsStore>(ini.string()), clock);
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+    QApplication::processEvents();
+    return window;
+  }
+  std::unique_ptr<TfrmNES> MakeWindow() { return MakeWindow(iniPath); }
+  // A file that exists but is no iNES image: its load fails without an error box.
+  std::string NotACartridge(const std::string& name) {
+    const std::string path = (dir.Path() / name).string();
+    test::WriteBytes(path, {'n', 'o', 't', ' ', 'i', 'N', 'E', 'S'});
+    return path;
+  }
+  void TearDown() override {
+    EXPECT_TRUE(dialogs.Texts.isEmpty()) << dialogs.Texts.join(" | ").toStdString();
+  }
+
+  test::TTempDir dir;  // also the current directory, where battery files go
+  fs::path iniPath = dir.Path() / "Plonder.conf";
+  test::TFakeClock clock;
+  TDialogs dialogs;
+};
+
+TEST_F(MainWindowTest, MenuStatesFollowTheCartridge) {
+  const TMenuStates none{false, false, false, false, false, "&Run"};
+  const TMenuStates running{true, true, true, true, true, "&Pause"};
+  const TMenuStates paused{true, true, true, true, true, "&Run"};
+  const TMenuStates freed{false, false, true, false, false, "&Run"};
+
+  auto window = MakeWindow();
+  EXPECT_EQ(MenuStates(*window), none) << "at start";
+  EXPECT_TRUE(window->mnuLoadROM->isEnabled());
+
+  TMenuStates inRun{};
+  TRunScript script(*window, {{[] { return true; },
+                               [&] {
+                                 inRun = MenuStates(*window);
+                                 window->mnuPause->trigger();
+                               }}});
+  window->LoadRomPath(test::TestRom("boot"));
+  ASSERT_TRUE(script.Finished());
+  EXPECT_EQ(inRun, running) << "while running";
+  EXPECT_EQ(MenuStates(*window), paused) << "after Pause";
+
+  // Run again, then Free ROM from inside the run: the run loop ends with the cartridge.
+  TMenuStates resumed{};
+  TRunScript again(*window, {{[] { return true; },
+                              [&] {
+                                resumed = MenuStates(*window);
+                                window->mnuFreeROM->trigger();
+                              }}});
+  window->mnuPause->trigger();
+  ASSERT_TRUE(again.Finished());
+  EXPECT_EQ(resumed, running) << "after Run";
+  EXPECT_EQ(MenuStates(*window), freed) << "after Free ROM";
+  EXPECT_FALSE(window->Core().CartridgeStarted());
+
+  auto other = MakeWindow(dir.Path() / "other.conf");
+  other->LoadRomPath(NotACartridge("plain.nes"));
+  EXPECT_EQ(MenuStates(*other), none) << "after a failed load";
+  EXPECT_TRUE(TerminalLines(*other).contains("Unsupported file format."));
+}
+
+TEST_F(MainWindowTest, FileMenuShowsTheNonEmptyRecentFiles) {
+  struct TCase {
+    std::array<std::string, RecentFileCount> Files;
+    bool Separator;
+  };
+  const TCase cases[] = {
+      {{"", "", "", "", ""}, false},
+      {{"/roms/a.nes", "", "", "", ""}, true},
+      {{"", "/roms/b.nes", "", "/roms/d.nes", ""}, false},
+      {{"/a.nes", "/b.nes", "/c.nes", "/d.nes", "/e.nes"}, true},
+  };
+  auto window = MakeWindow();
+  for (const TCase& c : cases) {
+    window->Core().Settings.RecentFiles = c.Files;
+    window->mnuFileClick();
+    EXPECT_EQ(window->MRUSeparator->isVisible(), c.Separator) << c.Files[0];
+    for (int i = 0; i < RecentFileCount; ++i) {
+      const std::string& file = c.Files[static_cast<std::size_t>(i)];
+      EXPECT_EQ(window->MRU[i]->isVisible(), !file.empty()) << i;
+      EXPECT_EQ(window->MRU[i]->text(), QString::fromStdString(file)) << i;
+    }
+  }
+
+  // Loads put their path in front once, whatever its letter case.
+  window->Core().Settings.RecentFiles = {};
+  const std::string first = NotACartridge("Game.nes");
+  const std::string upper = NotACartridge("GAME.NES");
+  const std::string second = NotACartridge("other.nes");
+  window->LoadRomPath(first);
+  window->LoadRomPath(upper);
+  window->LoadRomPath(second);
+  window->mnuFileClick();
+  EXPECT_EQ(window->MRU[0]->text(), QString::fromStdString(second));
+  EXPECT_EQ(window->MRU[1]->text(), QString::fromStdString(first));
+  EXPECT_FALSE(window->MRU[2]->isVisible());
+  EXPECT_TRUE(window->MRUSeparator->isVisible());
+
+  // A recent item loads its file.
+  window->MRU[1]->trigger();
+  EXPECT_EQ(TerminalLines(*window).filter("Loading Cartridge").last(),
+            "Loading Cartridge : \"Game.nes\".");
+}
+
+// Keys go to the focus widget; the window's filter notes them for the controllers and acts on
+// the hotkeys.
+TEST_F(MainWindowTest, KeysReachTheCartridgeAndF3FreesIt) {
+  auto window = MakeWindow();
+  ASSERT_TRUE(window->isActiveWindow()) << "the offscreen platform did not activate the window";
+  Machine& machine = TEmulatorTestAccess::MachineOf(window->Core());
+  auto send = [](QEvent::Type type, int key) {
+    QKeyEvent event(type, key, Qt::NoModifier);
+    QWidget* target = QApplication::focusWidget();
+    QApplication::sendEvent(target != nullptr ? target : QApplication::activeWindow(), &event);
+  };
+  auto frame = [&] { return static_cast<int>(machine.WorkRam[kPadNmis]); };
+  int pressedAt = 0;
+  int releasedAt = 0;
+  std::vector<std::uint8_t>
+      history;  // controller 1 as the program saw it, kept before F3 clears it
+  TRunScript script(*window, {{[&] { return frame() >= 3; },
+                               [&] {
+                                 pressedAt = frame();
+                                 send(QEvent::KeyPress, Qt::Key_Right);
+                               }},
+                              {[&] { return frame() >= pressedAt + 4; },
+                               [&] {
+                                 releasedAt = frame();
+                                 send(QEvent::KeyRelease, Qt::Key_Right);
+                               }},
+                              {[&] { return frame() >= releasedAt + 3; },
+                               [&] {
+                                 history.assign(machine.WorkRam + kPad1History,
+                                                machine.WorkRam + kPad1History + frame());
+                                 send(QEvent::KeyPress, Qt::Key_F3);
+                               }}});
+  window->LoadRomPath(test::TestRom("pad_ports"));
+  ASSERT_TRUE(script.Finished());
+  EXPECT_FALSE(window->Core().CartridgeStarted()) << "F3 frees the cartridge";
+  EXPECT_EQ(TerminalLines(*window).last(), "Cartridge discharged.");
+  // The frame of a press or release may have polled either side of it: only those are left out.
+  ASSERT_GE(static_cast<int>(history.size()), releasedAt + 3);
+  for (int f = 0; f < static_cast<int>(history.size()); ++f) {
+    const std::uint8_t pad = history[static_cast<std::size_t>(f)];
+    if (f < pressedAt || f > releasedAt) {
+      EXPECT_EQ(pad, 0) << "frame " << f;
+    } else if (f > pressedAt && f < releasedAt) {
+      EXPECT_EQ(pad, kPadRight) << "frame " << f;
+    }
+  }
+}
+
+// A key where the window system delivers it: to an open popup, which holds the keyboard, else to
+// the focus widget of the active window.
+void SendKeyAsTyped(QEvent::Type type, int key) {
+  QKeyEvent event(type, key, Qt::NoModifier);
+  QWidget* target = QApplication::activePopupWidget();
+  if (target == nullptr) target = QApplication::focusWidget();
+  if (target == nullptr) target = QApplication::activeWindow();
+  ASSERT_NE(target, nullptr) << "no window has the keyboard";
+  QApplication::sendEvent(target, &event);
+}
+
+// A path typed into a file dialog and Enter: the dialog closes, and the completion list of its
+// file name box pops up again once the folder it waited for has been read, as after a quick
+// typist. With the dialog gone by then, nothing pops up over the game: the controller keys and F3
+// reach it.
+TEST_F(MainWindowTest, TypedPathInAFileDialogLeavesNoPopupOverTheGame) {
+  struct TCase {
+    const char* name;
+    std::function<void(TfrmNES&)> open;  // from inside the run
+    std::string path;
+  };
+  const std::string rom = test::TestRom("pad_ports");
+  test::WriteBytes((dir.Path() / "shot-before.bmp").string(), {'B', 'M'});  // "shot" completes
+  const TCase cases[] = {
+      {"Load ROM", [](TfrmNES&) { SendKeyAsTyped(QEvent::KeyPress, Qt::Key_F2); }, rom},
+      {"Screen Shot", [](TfrmNES& w) { w.mnuSavesnapshot->trigger(); },
+       (dir.Path() / "shot").string()},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto window = MakeWindow(dir.Path() / (std::string(c.name) + ".conf"));
+    Machine& machine = TEmulatorTestAccess::MachineOf(window->Core());
+    QPointer<QCompleter> completer;
+    dialogs.FileDialogs = 0;
+    dialogs.AnswerFileDialog = [&](QFileDialog& dialog) {
+      if (completer) return;  // the wait below runs this again
+      auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(name, nullptr);
+      completer = name->completer();
+      ASSERT_NE(completer, nullptr);
+      const fs::path path(c.path);
+      dialog.setDirectory(QString::fromStdString(path.parent_path().string()));
+      QTest::keyClicks(name, QString::fromStdString(path.filename().string()));
+      QElapsedTimer read;
+      read.start();
+      while (completer->completionCount() == 0 && read.elapsed() < 5000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+      }
+      static_cast<QDialog&>(dialog).accept();  // as Enter in the file name box
+    };
+    const auto frame = [&] { return static_cast<int>(machine.WorkRam[kPadNmis]); };
+    int pressedAt = 0;
+    QWidget* popupAtKey = nullptr;
+    std::uint8_t padSeen = 0;
+    bool freedByF3 = false;
+    TRunScript script(*window, {{[&] { return frame() >= 2; }, [&] { c.open(*window); }},
+                                {[&] {
+                                   return dialogs.FileDialogs == 1 &&
+                                          QApplication::activeModalWidget() == nullptr &&
+                                          window->isActiveWindow();
+                                 },
+                                 [&] {
+                                   if (completer) completer->complete();  // the folder read at last
+                                   popupAtKey = QApplication::activePopupWidget();
+                                   pressedAt = frame();
+                                   SendKeyAsTyped(QEvent::KeyPress, Qt::Key_Right);
+                                 }},
+                                {[&] { return frame() >= pressedAt + 4; },
+                                 [&] {
+                                   padSeen = machine.WorkRam[kPad1History + frame() - 1];
+                                   SendKeyAsTyped(QEvent::KeyRelease, Qt::Key_Right);
+                                   SendKeyAsTyped(QEvent::KeyPress, Qt::Key_F3);
+                                   freedByF3 = !window->Core().CartridgeStarted();
+                                   window->Core().FreeRom();  // ends the run all the same
+                                 }}});
+    window->LoadRomPath(rom);
+    ASSERT_TRUE(script.Finished());
+    EXPECT_EQ(popupAtKey, nullptr) << "a popup over the game";
+    EXPECT_EQ(padSeen, kPadRight) << "the cartridge did not see the key";
+    EXPECT_TRUE(freedByF3);
+    EXPECT_TRUE(window->isActiveWindow());
+  }
+  EXPECT_TRUE(fs::exists(dir.Path() / "shot.bmp"));
+}
+
+// A recent file chosen in the File menu with the keyboard: its cartridge runs inside the menu's
+// handling of Enter, and keys from the window system, delivered to the window, reach it.
+TEST_F(MainWindowTest, MenuCommandChosenByKeyboardLeavesTheKeysToTheGame) {
+  auto window = MakeWindow();
+  window->Core().Settings.RecentFiles = {test::TestRom("pad_ports"), "", "", "", ""};
+  Machine& machine = TEmulatorTestAccess::MachineOf(window->Core());
+  const auto frame = [&] { return static_cast<int>(machine.WorkRam[kPadNmis]); };
+  int pressedAt = 0;
+  std::uint8_t padSeen = 0;
+  bool freedByF3 = false;
+  QWindow* screenWindow = window->windowHandle();
+  TRunScript script(*window, {{[&] { return frame() >= 2; },
+                               [&] {
+                                 pressedAt = frame();
+                                 QTest::keyPress(screenWindow, Qt::Key_Right);
+                               }},
+                              {[&] { return frame() >= pressedAt + 4; },
+                               [&] {
+                                 padSeen = machine.WorkRam[kPad1History + frame() - 1];
+                                 QTest::keyRelease(screenWindow, Qt::Key_Right);
+                                 QTest::keyClick(screenWindow, Qt::Key_F3);
+                                 freedByF3 = !window->Core().CartridgeStarted();
+                                 window->Core().FreeRom();  // ends the run all the same
+                               }}});
+  window->mnuFile->popup(window->mapToGlobal(QPoint(0, 0)));
+  QApplication::processEvents();
+  ASSERT_TRUE(window->mnuFile->isVisible());
+  for (int i = 0; i < 10 && window->mnuFile->activeAction() != window->MRU[0]; ++i) {
+    QTest::keyClick(window->mnuFile, Qt::Key_Down);
+  }
+  ASSERT_EQ(window->mnuFile->activeAction(), window->MRU[0]);
+  QTest::keyClick(window->mnuFile, Qt::Key_Return);
+  ASSERT_TRUE(script.Finished());
+  EXPECT_EQ(padSeen, kPadRight) << "the cartridge did not see the key";
+  EXPECT_TRUE(freedByF3);
+}
+
+// Closing inside the emulation frees the cartridge at once and closes the window once the run
+// loop has returned; then the settings are written with the cartridge in front.
+TEST_F(MainWindowTest, ClosingWhileEmulatingFreesTheCartridgeThenCloses) {
+  const fs::path demo = DemoRom();
+  if (!fs::exists(demo)) GTEST_SKIP() << "no demo cartridge at " << demo;
+  const std::vector<std::pair<const char*, std::function<void(TfrmNES&)>>> closers = {
+      {"close()", [](TfrmNES& w) { w.close(); }},
+      {"Esc",
+       [](TfrmNES&) {
+         QKeyEvent event(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+         QWidget* target = QApplication::focusWidget();
+         QApplication::sendEvent(target != nullptr ? target : QApplication::activeWindow(), &event);
+       }},
+  };
+  for (const auto& closer : closers) {
+    const auto& name = closer.first;
+    const auto& closeIt = closer.second;  // a plain reference: lambdas may capture it
+    SCOPED_TRACE(name);
+    const fs::path ini = dir.Path() / (std::string(name) + ".conf");
+    fs::remove("zarvex-demo.sav");
+    auto window = MakeWindow(ini);
+    bool visibleInRun = false;
+    bool stillStartedAfterClose = true;
+    int frames = 0;
+    TRunScript script(*window, {{[&] { return ++frames >= 10; },
+                                 [&] {
+                                   closeIt(*window);
+                                   visibleInRun = window->isVisible();
+                                   stillStartedAfterClose = window->Core().CartridgeStarted();
+                                 }}});
+    window->LoadRomPath(demo.string());
+    ASSERT_TRUE(script.Finished());
+    EXPECT_FALSE(stillStartedAfterClose) << "the close frees the cartridge at once";
+    EXPECT_TRUE(visibleInRun) << "but the window waits for the run loop";
+    EXPECT_FALSE(window->isVisible()) << "closed once the run loop returned";
+    EXPECT_EQ(TerminalLines(*window).last(), "Cartridge discharged.");
+    ASSERT_TRUE(fs::exists("zarvex-demo.sav"));
+    EXPECT_EQ(fs::file_size("zarvex-demo.sav"), 8192u);
+
+    window->SaveSettingsAtExit();
+    QSettings written(QString::fromStdString(ini.string()), QSettings::IniFormat);
+    EXPECT_EQ(written.value("MRU1").toString(), QString::fromStdString(demo.string()));
+  }
+}
+
+// Logging out: the session manager asks for the data and may end the program at any moment
+// after. The battery file and the settings are written at once, the cartridge runs on, and a
+// failed save goes to standard error instead of a message box nobody may close.
+TEST_F(MainWindowTest, SessionEndWritesTheBatteryFileAndSettingsAndTheCartridgeRunsOn) {
+  const std::string rom = test::TestRom("battery_starts");
+  auto window = MakeWindow();
+  bool startedAfterSave = false;
+  bool startedAfterFailedSave = false;
+  std::vector<std::uint8_t> saved;
+  int frames = 0;
+  TRunScript script(*window,
+                    {{[&] { return ++frames >= 5; },
+                      [&] {
+                        window->SaveForSessionEnd();
+                        startedAfterSave = window->Core().CartridgeStarted();
+                        saved = test::ReadBytes("battery_starts.sav");
+                        TEmulatorTestAccess::MachineOf(window->Core()).BusWrite(0x6000, 0x77);
+                        const test::TFileSizeLimit diskFull(4096);
+                        window->SaveForSessionEnd();
+                        startedAfterFailedSave = window->Core().CartridgeStarted();
+                      }},
+                     {[&] { return ++frames >= 10; }, [&] { window->close(); }}});
+  window->LoadRomPath(rom);
+  ASSERT_TRUE(script.Finished());
+  EXPECT_TRUE(startedAfterSave);
+  EXPECT_TRUE(startedAfterFailedSave);
+  ASSERT_EQ(saved.size(), 8192u);
+  EXPECT_EQ(saved[0], 1) << "the count of this start";
+  EXPECT_TRUE(fs::is_regular_file(iniPath)) << "the settings are written with the battery file";
+  EXPECT_EQ(test::ReadBytes("battery_starts.sav")[0], 0x77) << "written again at the close";
+}
+
+TEST_F(MainWindowTest, SettingsRoundTripThroughTheIniFile) {
+  const std::string rom = NotACartridge("kept.nes");
+  {
+    auto window = MakeWindow();
+    window->Core().Settings.Pad1Keys[PadKeyA] = 65;
+    window->Core().Settings.WindowMode = WindowModeDouble;
+    window->LoadRomPath(rom);
+    window->SaveSettingsAtExit();
+  }
+  ASSERT_TRUE(fs::is_regular_file(iniPath));
+  auto window = MakeWindow();
+  EXPECT_EQ(window->Core().Settings.RecentFiles[0], rom);
+  EXPECT_EQ(window->Core().Settings.Pad1Keys[PadKeyA], 65);
+  EXPECT_EQ(window->Core().Settings.WindowMode, WindowModeDouble);
+  window->mnuFileClick();
+  EXPECT_TRUE(window->MRU[0]->isVisible());
+  EXPECT_EQ(window->MRU[0]->text(), QString::fromStdString(rom));
+}
+
+// A settings file that cannot be read is never overwritten: a folder in its place. The start
+// says so once, in the log console and in a message box over the window.
+TEST_F(MainWindowTest, UnreadableSettingsStartEmptyAndAreNotSaved) {
+  fs::create_directories(iniPath);
+  auto window = MakeWindow();
+  const QString message = QString::fromStdString(
+      UnreadableSettingsMessage(TFileError(iniPath.string(), SystemReason(EISDIR))));
+  EXPECT_EQ(TerminalLines(*window).count(message), 1)
+      << window->Terminal().toPlainText().toStdString();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogs.Texts.isEmpty(); }, 5000));
+  EXPECT_EQ(dialogs.Texts, QStringList{message});
+  dialogs.Texts.clear();
+  for (const std::string& file : window->Core().Settings.RecentFiles) EXPECT_EQ(file, "");
+  window->mnuFileClick();
+  EXPECT_FALSE(window->MRUSeparator->isVisible());
+  window->LoadRomPath(NotACartridge("new.nes"));
+  window->SaveSettingsAtExit();
+  EXPECT_TRUE(fs::is_directory(iniPath));
+  EXPECT_TRUE(fs::is_empty(iniPath));
+  EXPECT_TRUE(dialogs.Texts.isEmpty()) << "no write was tried, so none was refused";
+  EXPECT_EQ(TerminalLines(*window).count(message), 1);
+}
+
+// A name typed relative to the current folder, in Latin-1 as older file systems keep names: the
+// list keeps its absolute path byte for byte, the menu shows it readably, and it opens again.
+TEST_F(MainWindowTest, ARecentFileOfAnyNameIsKeptWholeAndOpensAgain) {
+  const std::string name = "Caf\xE9.nes";
+  NotACartridge(name);
+  const std::string folder = fs::current_path().string();
+  {
+    auto window = MakeWindow();
+    window->LoadRomPath(name);
+    window->SaveSettingsAtExit();
+  }
+  auto window = MakeWindow();
+  EXPECT_EQ(window->Core().Settings.RecentFiles[0], folder + "/" + name);
+  window->mnuFileClick();
+  EXPECT_EQ(window->MRU[0]->text(), QString::fromStdString(folder + "/Caf\xC3\xA9.nes"));
+  window->MRU[0]->trigger();
+  EXPECT_EQ(TerminalLines(*window).count("Unsupported file format."), 1);
+}
+
+// The log console shows the core's lines in their order, from the window's start on.
+TEST_F(MainWindowTest, TerminalShowsTheCoreLinesInOrder) {
+  // The same steps on a bare core with a fresh store of its own.
+  test::TLogRecorder expected;
+  {
+    test::TEmulatorRig rig;
+    rig.machine.Host.Log = &expected;
+    TQtSettingsStore store((dir.Path() / "bare.conf").string());
+    LoadSettings(store, rig.emulator.Settings, expected);
+    rig.emulator.LoadRom(test::TestRom("boot"));
+    rig.emulator.FreeRom();
+  }
+  ASSERT_FALSE(expected.Lines.empty());
+
+  auto window = MakeWindow();
+  TRunScript script(*window, {{[] { return true; },
+                               [&] {
+                                 // Opening the menu brings its states up to date, as a user's
+                                 // click would.
+                                 window->mnuFileClick();
+                                 window->mnuFreeROM->trigger();
+                               }}});
+  window->LoadRomPath(test::TestRom("boot"));
+  ASSERT_TRUE(script.Finished());
+  QStringList want;
+  for (const std::string& line : expected.Lines) want << QString::fromStdString(line);
+  EXPECT_EQ(TerminalLines(*window), want);
+  EXPECT_TRUE(want.contains("Loading Cartridge : \"boot.nes\"."));
+}
+
+// The console keeps the latest lines, and one line above them says how many came before: lines
+// dropped by the console itself, and lines that never reached it because more than it keeps came
+// in one batch.
+TEST_F(MainWindowTest, TheConsoleKeepsTheLatestLinesAndSaysHowManyWentBefore) {
+  struct Case {
+    const char* name;
+    std::vector<int> batches;  // lines appended before each pump
+  };
+  const Case cases[] = {
+      {"as many as it keeps", {5000, TfrmNES::MaxTerminalLines - 5000}},
+      {"one more", {TfrmNES::MaxTerminalLines + 1}},
+      {"two batches over the limit", {6000, 6000}},
+      {"one batch of many more", {25000}},
+      {"and more after it", {25000, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto window = MakeWindow();
+    const QString start = window->Terminal().toPlainText();
+    const int startLines = start.isEmpty() ? 0 : static_cast<int>(start.split('\n').size());
+    int appended = 0;
+    for (const int lines : c.batches) {
+      for (int i = 0; i < lines; ++i) window->AppendLine("line " + std::to_string(++appended));
+      window->ProcessMessages();
+    }
+    const QStringList shown = TerminalLines(*window);
+    const int dropped = std::max(0, startLines + appended - TfrmNES::MaxTerminalLines);
+    if (dropped == 0) {
+      EXPECT_EQ(shown.size(), startLines + appended);
+    } else {
+      ASSERT_EQ(shown.size(), TfrmNES::MaxTerminalLines + 1);
+      EXPECT_EQ(shown.front().toStdString(), DroppedLinesNote(static_cast<std::uint64_t>(dropped)));
+      EXPECT_EQ(shown[1], QString("line %1").arg(appended - TfrmNES::MaxTerminalLines + 1));
+    }
+    EXPECT_EQ(shown.back(), QString("line %1").arg(appended));
+  }
+}
+
+// A flood the log folds, over many frames: the console shows the cycle twice and then one line
+// that counts the rest, however many frames it went on.
+TEST_F(MainWindowTest, AFoldedFloodLeavesOneSummaryInTheConsole) {
+  auto window = MakeWindow();
+  int frames = 0;
+  TRunScript script(*window, {{[&] { return ++frames >= 60; },
+                               [&] {
+                                 window->mnuFileClick();
+                                 window->mnuFreeROM->trigger();
+                               }}});
+  window->LoadRomPath(test::TestRom("log_flood_17"));
+  ASSERT_TRUE(script.Finished());
+  const QStringList shown = TerminalLines(*window);
+  EXPECT_EQ(shown.filter("(the 17 lines above repeated ").size(), 1)
+      << shown.join('\n').toStdString();
+  EXPECT_LT(shown.size(), 100);
+  EXPECT_EQ(shown.back(), "Cartridge discharged.");
+}
+
+// A cartridge whose log is one cycle longer than any the log folds: the lines of the run reach
+// the console once it ends, the latest of them.
+TEST_F(MainWindowTest, ALogFloodLeavesTheConsoleItsLatestLines) {
+  auto window = MakeWindow();
+  int frames = 0;
+  TRunScript script(*window, {{[&] { return ++frames >= 20; },
+                               [&] {
+                                 window->mnuFileClick();
+                                 window->mnuFreeROM->trigger();
+                               }}});
+  window->LoadRomPath(test::TestRom("log_flood_4096"));
+  ASSERT_TRUE(script.Finished());
+  const QStringList shown = TerminalLines(*window);
+  ASSERT_EQ(shown.size(), TfrmNES::MaxTerminalLines + 1);
+  EXPECT_TRUE(shown.front().endsWith(" earlier lines dropped)")) << shown.front().toStdString();
+  EXPECT_TRUE(shown[1].startsWith("Ignore read at address $5")) << shown[1].toStdString();
+  EXPECT_EQ(shown.back(), "Cartridge discharged.");
+}
+
+}  // namespace
+}  // namespace zarvex
