@@ -6,8 +6,9 @@
 // Runner wiring:
 //
 //   TScriptedControllers pads(TInputScript::Load(path), settings);
-//   machine.Host.Input[0] = &pads.Controller(0);
-//   machine.Host.Input[1] = &pads.Controller(1);
+//   TEmulatorHost links;  // before the TEmulator is made from it
+//   links.Input[0] = &pads.Controller(0);
+//   links.Input[1] = &pads.Controller(1);
 //   // in each frame's message pump, after `frames` frames have passed line 240:
 //   pads.SetFrame(frames);
 #pragma once

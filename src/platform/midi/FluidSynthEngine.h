@@ -1,5 +1,5 @@
 // One FluidSynth synthesizer with its settings and a General MIDI SoundFont, shared by the live
-// built-in synthesizer and the offline WAV renderer. Internal to zarvex_midi.
+// built-in synthesizer and the offline WAV renderer. Internal to zarvex_platform_midi.
 #pragma once
 
 #include <fluidsynth.h>
