@@ -17,10 +17,11 @@ namespace {
 // A high byte and both line ends, so that a 7-bit or text-mode copy shows as damage at once.
 constexpr std::array<std::uint8_t, 8> kMagic = {0x89, 'Z', 'X', 'S', 'T', '\r', '\n', 0x1A};
 
-// Offsets of the header's fields; kHeaderSize is this major's header, a newer minor's is longer.
-constexpr std::size_t kMajorAt = 8, kMinorAt = 10, kHeaderSizeAt = 12, kHeaderCrcAt = 16,
-                      kSha1At = 20, kImageSizeAt = 40, kFrameAt = 48, kSavedAtAt = 56,
-                      kPayloadSizeAt = 64, kPayloadCrcAt = 72, kHeaderSize = 76;
+// Offsets of the header's fields (the minor, at 10, takes no part in reading); kHeaderSize is
+// this major's header, a newer minor's may be longer.
+constexpr std::size_t kMajorAt = 8, kHeaderSizeAt = 12, kHeaderCrcAt = 16, kSha1At = 20,
+                      kImageSizeAt = 40, kFrameAt = 48, kSavedAtAt = 56, kPayloadSizeAt = 64,
+                      kPayloadCrcAt = 72, kHeaderSize = 76;
 // Enough to read the magic, the version and the header's size.
 constexpr std::size_t kHeaderStart = 16;
 constexpr std::size_t kSectionHeaderSize = 12;
