@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,8 +31,9 @@ class FrameCountdown final : public IMessagePump {
 
 template <class Memory>
 void Append(std::vector<std::uint8_t>& body, const Memory& memory) {
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&memory);
-  body.insert(body.end(), bytes, bytes + sizeof memory);
+  const std::size_t at = body.size();
+  body.resize(at + sizeof memory);
+  std::memcpy(body.data() + at, &memory, sizeof memory);
 }
 
 // The demo keeps a battery file: it is written in a folder of its own, removed afterwards.
