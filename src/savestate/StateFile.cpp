@@ -192,12 +192,11 @@ std::vector<std::uint8_t> EncodeState(const TStateFile& state) {
   if (state.Body.size() > LargestStateBody) {
     Refuse("the machine's state is larger than " + MiB(LargestStateBody));
   }
-  const auto& pixels = state.Thumbnail.Pixels;
-  const auto beyond =
-      std::find_if(pixels.begin(), pixels.end(), [](std::uint8_t c) { return c > 63; });
-  if (beyond != pixels.end()) {
-    Refuse("the thumbnail holds colour number " + std::to_string(*beyond));
-  }
+  // Palette bytes keep all eight bits and so does the frame buffer, but the picture shows only
+  // the low six: the thumbnail keeps just those.
+  TFrameBuffer thumbnail = state.Thumbnail;
+  for (std::uint8_t& colour : thumbnail.Pixels) colour &= 63;
+  const auto& pixels = thumbnail.Pixels;
 
   std::vector<std::uint8_t> out(kMagic.begin(), kMagic.end());
   Put(out, StateFormatMajor, 2);

@@ -52,7 +52,7 @@ struct TStateInfo {
 // What a slot menu shows without unpacking the machine's state.
 struct TStatePreview {
   TStateInfo Info;
-  // The saved frame's colour numbers; a blank picture when the file has none.
+  // The saved frame's colour numbers, 0-63; a blank picture when the file has none.
   TFrameBuffer Thumbnail;
 };
 
@@ -75,8 +75,8 @@ class TStateFileError : public TFileError {
   using TFileError::TFileError;
 };
 
-// Throws TStateFormatError when the body is larger than LargestStateBody or a thumbnail's colour
-// number is beyond 63.
+// The thumbnail keeps the colour numbers AND 63, the colours shown. Throws TStateFormatError
+// when the body is larger than LargestStateBody.
 std::vector<std::uint8_t> EncodeState(const TStateFile& state);
 // Checks the whole file before anything is returned. Throws TStateFormatError for a newer
 // format, a state of another image, and a truncated, damaged or hostile file.

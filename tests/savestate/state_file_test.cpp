@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <random>
@@ -387,12 +388,24 @@ TEST(StatePeek, ReadsTheHeaderOfAnyImageWithoutUnpackingTheBody) {
   EXPECT_THROW(PeekState(file.data(), file.size()), TStateFormatError);
 }
 
-TEST(StateEncode, RefusesWhatCannotBeReadBack) {
-  TStateFile state = State(std::vector<std::uint8_t>(LargestStateBody + 1));
-  EXPECT_THROW(EncodeState(state), TStateFormatError);
-  state.Body.clear();
-  state.Thumbnail.Pixels[5] = 64;
-  EXPECT_THROW(EncodeState(state), TStateFormatError);
+TEST(StateEncode, RefusesABodyBeyondTheLimit) {
+  EXPECT_THROW(EncodeState(State(std::vector<std::uint8_t>(LargestStateBody + 1))),
+               TStateFormatError);
+}
+
+// The frame buffer holds whole palette bytes; the picture shows their low six bits.
+TEST(StateEncode, TheThumbnailKeepsTheColoursShown) {
+  TStateFile state = State({});
+  state.Thumbnail.Pixels[0] = 64;
+  state.Thumbnail.Pixels[1] = 0xFF;
+  state.Thumbnail.Pixels[2] = 0xC5;
+  const std::vector<std::uint8_t> file = EncodeState(state);
+  const TFrameBuffer thumbnail = DecodeState(file.data(), file.size(), Image()).Thumbnail;
+  EXPECT_EQ(thumbnail.Pixels[0], 0);
+  EXPECT_EQ(thumbnail.Pixels[1], 63);
+  EXPECT_EQ(thumbnail.Pixels[2], 5);
+  EXPECT_TRUE(std::equal(thumbnail.Pixels.begin() + 3, thumbnail.Pixels.end(),
+                         Picture().Pixels.begin() + 3));
 }
 
 }  // namespace
