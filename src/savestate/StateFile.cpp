@@ -117,7 +117,10 @@ TContainer ReadContainer(const std::uint8_t* data, std::size_t size) {
 
   const std::uint64_t payloadSize = Get(data + kPayloadSizeAt, 8);
   const std::size_t rest = size - headerSize;
-  if (payloadSize > rest) CutShort(size, headerSize + payloadSize);
+  if (payloadSize > rest) {
+    const std::uint64_t end = headerSize + payloadSize;
+    CutShort(size, end < payloadSize ? ~std::uint64_t{0} : end);  // a hostile size may wrap
+  }
   if (payloadSize < rest) {
     Refuse("damaged: " + std::to_string(rest - payloadSize) + " bytes after its end");
   }
