@@ -216,7 +216,8 @@ test::TCraftSection Declared(test::TCraftSection section, std::uint32_t unpacked
 struct TRefused {
   const char* Name;
   std::function<std::vector<std::uint8_t>()> Make;
-  std::string Reason;  // the start of what() when it ends with "...", else all of it
+  // what(), or its start when this ends with "...", its end when this starts with "..."
+  std::string Reason;
 };
 
 void PrintTo(const TRefused& row, std::ostream* out) {
@@ -228,7 +229,9 @@ class StateRefused : public testing::TestWithParam<TRefused> {};
 TEST_P(StateRefused, SaysWhy) {
   const std::string& reason = GetParam().Reason;
   const std::string error = DecodeError(GetParam().Make());
-  if (reason.ends_with("...")) {
+  if (reason.starts_with("...")) {
+    EXPECT_THAT(error, testing::EndsWith(reason.substr(3)));
+  } else if (reason.ends_with("...")) {
     EXPECT_THAT(error, testing::StartsWith(reason.substr(0, reason.size() - 3)));
   } else {
     EXPECT_EQ(error, reason);
@@ -295,6 +298,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "damaged: 3 bytes after its end"},
         TRefused{"PayloadLongerThanTheFile", [] { return WithField(64, 1ull << 62, 8); },
                  "cut short at byte ..."},
+        TRefused{"PayloadSizeThatWraps", [] { return WithField(64, ~0ull - 10, 8); },
+                 "... of 18446744073709551615"},
         TRefused{"OtherImage",
                  [] {
                    return Crafted({1, 0, 76, {TImageIdentity{{1}, 40976}}, {}});
