@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # windows-core-check.sh [BUILD_DIR] [ctest options...]: cross-builds the portable core and its
 # tests for 64-bit Windows with MinGW-w64 and runs them under Wine. Needs the Debian packages
-# g++-mingw-w64-x86-64 and wine64 (it installs nothing); exits 77 when either is missing.
+# g++-mingw-w64-x86-64 and wine64 (it installs nothing); exits 77 when either is missing. zlib for
+# the target (libz-mingw-w64-dev) is optional: without it the save-state file is left out.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$here/build/windows}"

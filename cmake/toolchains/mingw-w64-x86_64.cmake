@@ -26,6 +26,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Statically linked, the programs need no MinGW runtime DLLs beside them.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# zlib (Debian: libz-mingw-w64-dev) from its static archive too, not its DLL's import library.
+set(ZLIB_USE_STATIC_LIBS ON)
 
 find_program(ZARVEX_WINE NAMES wine64 wine)
 if(ZARVEX_WINE)

@@ -12,7 +12,8 @@ seconds=${1:?usage: run-fuzzers.sh SECONDS [TARGET...]}
 shift
 build=$(realpath "${FUZZ_BUILD_DIR:-$here/../../build/fuzz}")
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(fuzz_image fuzz_mapper_prg fuzz_input_script fuzz_settings_ini)
+[[ ${#targets[@]} -gt 0 ]] || targets=(fuzz_image fuzz_mapper_prg fuzz_input_script fuzz_settings_ini
+                                  fuzz_state_file)
 roms=$build/roms
 
 # The mapper target's seeds: the PRG data of each test cartridge, as every mapper.
@@ -34,6 +35,7 @@ seeds_of() {
     fuzz_mapper_prg) mapper_seeds ;;
     fuzz_input_script) echo "$here/seeds/input_script" ;;
     fuzz_settings_ini) echo "$here/seeds/settings_ini" ;;
+    fuzz_state_file) echo "$here/seeds/state_file" ;;
     *) echo "unknown fuzz target $1" >&2; return 1 ;;
   esac
 }
