@@ -1,6 +1,7 @@
 #include "shell/Emulator.h"
 
 #include "cpu/Kt6502.h"
+#include "machine/PictureRegisters.h"
 #include "shell/KeyBinding.h"
 
 namespace zarvex {
@@ -31,8 +32,9 @@ TEmulator::TEmulator(const TEmulatorHost& host)
   if (host_.Views == nullptr) host_.Views = &gSilentViews;
   if (host_.Errors == nullptr) host_.Errors = &gDroppedErrors;
   if (host_.Log != nullptr) machine_.Host.Log = host_.Log;
-  if (host_.Frames != nullptr) machine_.Host.Display = host_.Frames;
-  if (host_.Pump != nullptr) machine_.Host.Pump = host_.Pump;
+  if (host_.Clock != nullptr) pacer_.emplace(*host_.Clock);
+  machine_.Host.Display = &presenter_;
+  machine_.Host.Pump = &pump_;
   if (host_.Midi != nullptr) machine_.Sound.Midi = host_.Midi;
   for (int pad = 0; pad < 2; ++pad) {
     machine_.Pads.Input[pad] = host_.Input[pad] != nullptr ? host_.Input[pad] : &pads_[pad];
@@ -177,6 +179,77 @@ void TEmulator::SaveBattery() {
   } catch (...) {
     host_.Errors->ReportError(std::current_exception());
   }
+}
+
+void TEmulator::SetSpeed(std::int32_t percent) {
+  if (IsSpeed(percent)) speed_ = percent;
+}
+
+void TEmulator::StepSpeed(int steps) {
+  speed_ = SteppedSpeed(speed_, steps);
+}
+
+std::int32_t TEmulator::PacedSpeed() const {
+  if (!fastForward_) return speed_;
+  return IsSpeed(Settings.FastForwardSpeed) ? Settings.FastForwardSpeed : DefaultFastForwardSpeed;
+}
+
+// The mute holds also across a free and a start, so a cartridge started while the key is held
+// stays silent until it is let go.
+void TEmulator::HoldFastForward(bool held) {
+  if (held == fastForward_) return;
+  fastForward_ = held;
+  if (held) {
+    SilenceSound();
+    machine_.Sound.Muted = true;
+  } else {
+    machine_.Sound.Muted = false;
+    ResoundHeldNotes();
+  }
+}
+
+void TEmulator::SilenceSound() {
+  if (cartridgeStarted_) machine_.Sound.SilenceNotes();
+}
+
+void TEmulator::ResoundHeldNotes() {
+  if (cartridgeStarted_) machine_.Sound.ResoundHeldNotes();
+}
+
+// A pause stops the run loop in a frame's message pump, so the advanced frame runs from one
+// vertical blank to the next. Its picture is drawn whatever the frame skip, and the skip count
+// is then set to where the undisturbed count would be: which later frames are drawn, and all
+// else the machine does, stays as without the advance.
+void TEmulator::AdvanceFrame() {
+  Command([&] {
+    if (!cartridgeStarted_ || machine_.EmulationRunning) return;
+    const std::int32_t skip = machine_.FrameSkip;
+    machine_.FrameSkip = 0;
+    advancing_ = true;
+    try {
+      Run();
+    } catch (...) {
+      advancing_ = false;
+      throw;
+    }
+    advancing_ = false;
+    if (cartridgeStarted_) machine_.FrameSkip = skip == 0 ? ppu::SkippedFrames : skip - 1;
+  });
+}
+
+void TEmulator::TFramePump::ProcessMessages() {
+  if (core_.pacer_) {
+    core_.pacer_->SetSpeed(core_.PacedSpeed());
+    core_.pacer_->WaitForFrame();
+  }
+  if (core_.host_.Pump != nullptr) core_.host_.Pump->ProcessMessages();
+  if (core_.advancing_) core_.machine_.EmulationRunning = false;
+}
+
+void TEmulator::TFramePresenter::PresentFrame(const TFrameBuffer& frame) {
+  if (core_.host_.Frames == nullptr) return;
+  if (core_.pacer_ && !core_.advancing_ && !core_.pacer_->PresentDue()) return;
+  core_.host_.Frames->PresentFrame(frame);
 }
 
 TCommandStates TEmulator::CommandStates() const {
