@@ -1,5 +1,7 @@
 #include "shell/Emulator.h"
 
+#include <utility>
+
 #include "cpu/Kt6502.h"
 #include "machine/PictureRegisters.h"
 #include "shell/KeyBinding.h"
@@ -81,8 +83,11 @@ void TEmulator::Recover(std::exception_ptr error) {
   host_.Errors->ReportError(error);
 }
 
+// A run resumed after a stop at a vertical blank first takes the NMI that the stop stood in for,
+// so that neither a pause nor a frame advance costs the program a frame's interrupt.
 void TEmulator::Run() {
   machine_.EmulationRunning = true;
+  if (std::exchange(pendingNmi_, false)) CpuInterrupt(machine_.Cpu, machine_, ikNMI);
   CpuRun(machine_.Cpu, machine_);
 }
 
@@ -97,6 +102,7 @@ void TEmulator::StartCartridge(const std::string& path, bool run) {
   cartridgeStarted_ = true;
   screenShotEnabled_ = true;
   cartridge_.ResetMachine();
+  pendingNmi_ = false;
   machine_.Log("6502 engine started.");
   machine_.Sound.OpenMidiOutput();
   // A view that cannot be set up (a malformed full-screen mode) ends the start before the run
@@ -158,6 +164,7 @@ void TEmulator::Reset() {
     if (!cartridgeStarted_) return;
     machine_.EmulationRunning = false;
     cartridge_.ResetMachine();
+    pendingNmi_ = false;
     Run();
   });
 }
@@ -243,12 +250,20 @@ void TEmulator::TFramePump::ProcessMessages() {
     core_.pacer_->WaitForFrame();
   }
   if (core_.host_.Pump != nullptr) core_.host_.Pump->ProcessMessages();
-  if (core_.advancing_) core_.machine_.EmulationRunning = false;
+  Machine& machine = core_.machine_;
+  if (core_.advancing_) machine.EmulationRunning = false;
+  // The scanline clock answers this vertical blank with the stop instead of its NMI.
+  if (!machine.EmulationRunning) {
+    core_.pendingNmi_ = (machine.PpuControl & ppu::ControlNmiOnVerticalBlank) != 0;
+  }
 }
 
 void TEmulator::TFramePresenter::PresentFrame(const TFrameBuffer& frame) {
   if (core_.host_.Frames == nullptr) return;
-  if (core_.pacer_ && !core_.advancing_ && !core_.pacer_->PresentDue()) return;
+  if (core_.pacer_ && !core_.advancing_) {
+    core_.pacer_->SetSpeed(core_.PacedSpeed());
+    if (!core_.pacer_->PresentDue()) return;
+  }
   core_.host_.Frames->PresentFrame(frame);
 }
 

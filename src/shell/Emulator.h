@@ -178,7 +178,8 @@ class TEmulator {
   TFramePresenter presenter_{*this};
   std::int32_t speed_ = NormalSpeed;
   bool fastForward_ = false;
-  bool advancing_ = false;  // inside the one frame of AdvanceFrame
+  bool advancing_ = false;   // inside the one frame of AdvanceFrame
+  bool pendingNmi_ = false;  // the last stop took the place of a vertical blank's NMI
 };
 
 }  // namespace zarvex
