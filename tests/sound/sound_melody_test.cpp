@@ -153,5 +153,40 @@ TEST(EmulatorSpeed, FastForwardSilencesTheSoundAndResoundsTheHeldNotes) {
   }
 }
 
+// Paused in the middle of a note and stepped frame by frame across the next one, the melody
+// sends what it sends uninterrupted, each message in its own frame: an advanced frame sounds as
+// any frame does.
+TEST(EmulatorSpeed, AdvancedFramesSoundAsRunningOnes) {
+  const TRecordedRun plain = RunMelodyFastForwarding(-1, -1);
+  struct Case {
+    int pauseAt, advances;
+  };
+  const Case cases[] = {{28, 5}, {50, 20}, {1, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.pauseAt) + ", " + std::to_string(c.advances) + " advances");
+    TMidiEventLog midi;
+    TFramePump pump;
+    TRethrowingErrors errors;
+    TEmulatorHost host;
+    host.Midi = &midi;
+    host.Pump = &pump;
+    host.Errors = &errors;
+    TEmulator session(host);
+    std::vector<std::size_t> countAtFrame = {0};
+    pump.OnFrame = [&](int frame) {
+      countAtFrame.push_back(midi.Events.size());
+      if (frame == c.pauseAt || frame == kRunFrames) session.PauseOrRun();
+    };
+    session.LoadCartridge(TestRom("sound_melody"));
+    for (int advance = 0; advance < c.advances; ++advance) session.AdvanceFrame();
+    EXPECT_EQ(pump.Frames, c.pauseAt + c.advances);
+    session.PauseOrRun();
+    EXPECT_EQ(pump.Frames, kRunFrames);
+    session.FreeRom();
+    EXPECT_EQ(midi.Events, plain.events);
+    EXPECT_EQ(countAtFrame, plain.countAtFrame) << "each message in its frame";
+  }
+}
+
 }  // namespace
 }  // namespace zarvex::test
