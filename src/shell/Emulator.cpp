@@ -1,6 +1,9 @@
 #include "shell/Emulator.h"
 
+#include <utility>
+
 #include "cpu/Kt6502.h"
+#include "machine/PictureRegisters.h"
 #include "shell/KeyBinding.h"
 
 namespace zarvex {
@@ -31,8 +34,9 @@ TEmulator::TEmulator(const TEmulatorHost& host)
   if (host_.Views == nullptr) host_.Views = &gSilentViews;
   if (host_.Errors == nullptr) host_.Errors = &gDroppedErrors;
   if (host_.Log != nullptr) machine_.Host.Log = host_.Log;
-  if (host_.Frames != nullptr) machine_.Host.Display = host_.Frames;
-  if (host_.Pump != nullptr) machine_.Host.Pump = host_.Pump;
+  if (host_.Clock != nullptr) pacer_.emplace(*host_.Clock);
+  machine_.Host.Display = &presenter_;
+  machine_.Host.Pump = &pump_;
   if (host_.Midi != nullptr) machine_.Sound.Midi = host_.Midi;
   for (int pad = 0; pad < 2; ++pad) {
     machine_.Pads.Input[pad] = host_.Input[pad] != nullptr ? host_.Input[pad] : &pads_[pad];
@@ -79,8 +83,11 @@ void TEmulator::Recover(std::exception_ptr error) {
   host_.Errors->ReportError(error);
 }
 
+// A run resumed after a stop at a vertical blank first takes the NMI that the stop stood in for,
+// so that neither a pause nor a frame advance costs the program a frame's interrupt.
 void TEmulator::Run() {
   machine_.EmulationRunning = true;
+  if (std::exchange(pendingNmi_, false)) CpuInterrupt(machine_.Cpu, machine_, ikNMI);
   CpuRun(machine_.Cpu, machine_);
 }
 
@@ -95,6 +102,7 @@ void TEmulator::StartCartridge(const std::string& path, bool run) {
   cartridgeStarted_ = true;
   screenShotEnabled_ = true;
   cartridge_.ResetMachine();
+  pendingNmi_ = false;
   machine_.Log("6502 engine started.");
   machine_.Sound.OpenMidiOutput();
   // A view that cannot be set up (a malformed full-screen mode) ends the start before the run
@@ -156,6 +164,7 @@ void TEmulator::Reset() {
     if (!cartridgeStarted_) return;
     machine_.EmulationRunning = false;
     cartridge_.ResetMachine();
+    pendingNmi_ = false;
     Run();
   });
 }
@@ -177,6 +186,85 @@ void TEmulator::SaveBattery() {
   } catch (...) {
     host_.Errors->ReportError(std::current_exception());
   }
+}
+
+void TEmulator::SetSpeed(std::int32_t percent) {
+  if (IsSpeed(percent)) speed_ = percent;
+}
+
+void TEmulator::StepSpeed(int steps) {
+  speed_ = SteppedSpeed(speed_, steps);
+}
+
+std::int32_t TEmulator::PacedSpeed() const {
+  if (!fastForward_) return speed_;
+  return IsSpeed(Settings.FastForwardSpeed) ? Settings.FastForwardSpeed : DefaultFastForwardSpeed;
+}
+
+// The mute holds also across a free and a start, so a cartridge started while the key is held
+// stays silent until it is let go.
+void TEmulator::HoldFastForward(bool held) {
+  if (held == fastForward_) return;
+  fastForward_ = held;
+  if (held) {
+    SilenceSound();
+    machine_.Sound.Muted = true;
+  } else {
+    machine_.Sound.Muted = false;
+    ResoundHeldNotes();
+  }
+}
+
+void TEmulator::SilenceSound() {
+  if (cartridgeStarted_) machine_.Sound.SilenceNotes();
+}
+
+void TEmulator::ResoundHeldNotes() {
+  if (cartridgeStarted_) machine_.Sound.ResoundHeldNotes();
+}
+
+// A pause stops the run loop in a frame's message pump, so the advanced frame runs from one
+// vertical blank to the next. Its picture is drawn whatever the frame skip, and the skip count
+// is then set to where the undisturbed count would be: which later frames are drawn, and all
+// else the machine does, stays as without the advance.
+void TEmulator::AdvanceFrame() {
+  Command([&] {
+    if (!cartridgeStarted_ || machine_.EmulationRunning) return;
+    const std::int32_t skip = machine_.FrameSkip;
+    machine_.FrameSkip = 0;
+    advancing_ = true;
+    try {
+      Run();
+    } catch (...) {
+      advancing_ = false;
+      throw;
+    }
+    advancing_ = false;
+    if (cartridgeStarted_) machine_.FrameSkip = skip == 0 ? ppu::SkippedFrames : skip - 1;
+  });
+}
+
+void TEmulator::TFramePump::ProcessMessages() {
+  if (core_.pacer_) {
+    core_.pacer_->SetSpeed(core_.PacedSpeed());
+    core_.pacer_->WaitForFrame();
+  }
+  if (core_.host_.Pump != nullptr) core_.host_.Pump->ProcessMessages();
+  Machine& machine = core_.machine_;
+  if (core_.advancing_) machine.EmulationRunning = false;
+  // The scanline clock answers this vertical blank with the stop instead of its NMI.
+  if (!machine.EmulationRunning) {
+    core_.pendingNmi_ = (machine.PpuControl & ppu::ControlNmiOnVerticalBlank) != 0;
+  }
+}
+
+void TEmulator::TFramePresenter::PresentFrame(const TFrameBuffer& frame) {
+  if (core_.host_.Frames == nullptr) return;
+  if (core_.pacer_ && !core_.advancing_) {
+    core_.pacer_->SetSpeed(core_.PacedSpeed());
+    if (!core_.pacer_->PresentDue()) return;
+  }
+  core_.host_.Frames->PresentFrame(frame);
 }
 
 TCommandStates TEmulator::CommandStates() const {

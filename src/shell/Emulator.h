@@ -11,13 +11,17 @@
 // started but not running.
 #pragma once
 
+#include <cstdint>
 #include <exception>
+#include <optional>
 #include <string>
 
+#include "base/Clock.h"
 #include "base/LogSink.h"
 #include "cartridge/Cartridge.h"
 #include "machine/HostInterfaces.h"
 #include "machine/Machine.h"
+#include "shell/FramePacer.h"
 #include "shell/InputComponent.h"
 #include "shell/RecentFiles.h"
 #include "shell/Settings.h"
@@ -37,7 +41,8 @@ class IErrorReport {
 std::string ErrorMessage(std::exception_ptr error);
 
 // The owner's services. Unset ones do nothing; unset input devices mean the core's own input
-// components, read from Keyboard and the joystick readers.
+// components, read from Keyboard and the joystick readers. With a clock the frames are paced to
+// the chosen speed (the window); without one they run as fast as they can (the runner).
 struct TEmulatorHost {
   ILogSink* Log = nullptr;
   IFramePresenter* Frames = nullptr;
@@ -47,6 +52,7 @@ struct TEmulatorHost {
   IErrorReport* Errors = nullptr;
   IInputDevice* Input[2] = {nullptr, nullptr};
   IJoystickReader* Joysticks[2] = {nullptr, nullptr};
+  IClock* Clock = nullptr;
 };
 
 // Which menu commands are enabled, and the Pause/Run caption.
@@ -99,6 +105,30 @@ class TEmulator {
   // cartridge running. A failed write is reported and changes nothing else.
   void SaveBattery();
 
+  // --- Speed, pause and frame advance ------------------------------------------------------
+  // The chosen speed, a percent of the console's rate (EmulationSpeed.h); 100 at start.
+  std::int32_t Speed() const { return speed_; }
+  // A percent that is none of the speeds is ignored.
+  void SetSpeed(std::int32_t percent);
+  // Up (positive) or down the list of speeds, stopping at its ends.
+  void StepSpeed(int steps);
+  // While held the frames run at Settings.FastForwardSpeed with the sound muted: All Notes Off
+  // as it starts, the held notes sounding again as it ends, so the music goes on from there.
+  void HoldFastForward(bool held);
+  bool FastForwarding() const { return fastForward_; }
+  // The speed the frames are paced to now.
+  std::int32_t PacedSpeed() const;
+  // While paused: runs exactly one frame and presents its picture, also one the frame skip
+  // would not draw, then pauses again. Its sound and log are those of any frame.
+  void AdvanceFrame();
+
+  // --- Sound around jumps in the game's time -----------------------------------------------
+  // All Notes Off on every channel the cartridge plays on.
+  void SilenceSound();
+  // A note-on for each note the sound registers hold, so that after a silence the stream goes on
+  // as the program left it.
+  void ResoundHeldNotes();
+
   // --- State -----------------------------------------------------------------------------------
   bool CartridgeStarted() const { return cartridgeStarted_; }
   bool EmulationRunning() const { return machine_.EmulationRunning; }
@@ -116,6 +146,25 @@ class TEmulator {
   void FreeSequence();
   void Run();
 
+  // The machine's frame services: pacing and the picture limit of an unlimited speed, the stop
+  // after an advanced frame, then the owner's own.
+  class TFramePump final : public IMessagePump {
+   public:
+    explicit TFramePump(TEmulator& core) : core_(core) {}
+    void ProcessMessages() override;
+
+   private:
+    TEmulator& core_;
+  };
+  class TFramePresenter final : public IFramePresenter {
+   public:
+    explicit TFramePresenter(TEmulator& core) : core_(core) {}
+    void PresentFrame(const TFrameBuffer& frame) override;
+
+   private:
+    TEmulator& core_;
+  };
+
   friend struct TEmulatorTestAccess;  // shell/EmulatorTestAccess.h
 
   Machine machine_;
@@ -124,6 +173,13 @@ class TEmulator {
   TInputComponent pads_[2];
   bool cartridgeStarted_ = false;
   bool screenShotEnabled_ = false;
+  std::optional<TFramePacer> pacer_;
+  TFramePump pump_{*this};
+  TFramePresenter presenter_{*this};
+  std::int32_t speed_ = NormalSpeed;
+  bool fastForward_ = false;
+  bool advancing_ = false;   // inside the one frame of AdvanceFrame
+  bool pendingNmi_ = false;  // the last stop took the place of a vertical blank's NMI
 };
 
 }  // namespace zarvex

@@ -4,11 +4,34 @@
 
 namespace zarvex {
 
+namespace {
+
+constexpr auto kUnlimitedPictureInterval = std::chrono::duration_cast<IClock::TimePoint::duration>(
+    std::chrono::duration<double>(1.0 / TFramePacer::MaxUnlimitedPictures));
+
+}  // namespace
+
 TFramePacer::TFramePacer(IClock& clock, double framesPerSecond, int maxLagFrames)
     : clock_(clock),
-      periodNs_(1e9 / framesPerSecond),
-      maxLagNs_(periodNs_ * maxLagFrames),
-      start_(clock.Now()) {}
+      framesPerSecond_(framesPerSecond),
+      maxLagFrames_(maxLagFrames),
+      start_(clock.Now()),
+      nextPicture_(start_) {
+  ApplySpeed(NormalSpeed);
+}
+
+void TFramePacer::SetSpeed(std::int32_t percent) {
+  if (!IsSpeed(percent)) percent = NormalSpeed;
+  if (percent != speed_) ApplySpeed(percent);
+}
+
+void TFramePacer::ApplySpeed(std::int32_t percent) {
+  speed_ = percent;
+  periodNs_ = percent == UnlimitedSpeed ? 0 : 1e9 * 100 / (framesPerSecond_ * percent);
+  maxLagNs_ = periodNs_ * maxLagFrames_;
+  Restart();
+  nextPicture_ = clock_.Now();
+}
 
 void TFramePacer::Restart() {
   start_ = clock_.Now();
@@ -23,6 +46,7 @@ IClock::TimePoint TFramePacer::DueTime(std::int64_t frame) const {
 
 void TFramePacer::WaitForFrame() {
   ++frame_;
+  if (speed_ == UnlimitedSpeed) return;
   const IClock::TimePoint due = DueTime(frame_);
   const IClock::TimePoint now = clock_.Now();
   const double lateNs = static_cast<double>(std::chrono::nanoseconds(now - due).count());
@@ -32,6 +56,17 @@ void TFramePacer::WaitForFrame() {
     return;
   }
   clock_.SleepUntil(due);
+}
+
+// After a gap longer than the interval the schedule starts again from now, so the frame after a
+// stall does not show a second picture at once.
+bool TFramePacer::PresentDue() {
+  if (speed_ != UnlimitedSpeed) return true;
+  const IClock::TimePoint now = clock_.Now();
+  if (now < nextPicture_) return false;
+  nextPicture_ += kUnlimitedPictureInterval;
+  if (nextPicture_ <= now) nextPicture_ = now + kUnlimitedPictureInterval;
+  return true;
 }
 
 }  // namespace zarvex

@@ -35,4 +35,11 @@ void BindControllers(const TSettings& settings, TInputComponent& pad1, TInputCom
   BindController(pad2, settings.Pad2Keys, settings.Joy2Enabled);
 }
 
+bool IsControllerKey(const TSettings& settings, std::int32_t code) {
+  const auto bound = [code](const TPadKeys& keys) {
+    return std::find(keys.begin(), keys.end(), code) != keys.end();
+  };
+  return bound(settings.Pad1Keys) || bound(settings.Pad2Keys);
+}
+
 }  // namespace zarvex

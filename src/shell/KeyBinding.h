@@ -18,4 +18,8 @@ int BindKey(TKeyTable& table, int state, std::span<const std::int32_t> codes);
 // Joy2Enabled: each key table is cleared and gets one code for each of its eight states.
 void BindControllers(const TSettings& settings, TInputComponent& pad1, TInputComponent& pad2);
 
+// Whether the settings bind the key to a button of either controller: such a key stays the
+// button and is no hot key of the window.
+bool IsControllerKey(const TSettings& settings, std::int32_t code);
+
 }  // namespace zarvex

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/EmulationSpeed.h"
 #include "shell/VirtualKeys.h"
 
 namespace zarvex {
@@ -49,6 +50,8 @@ struct TSettings {
   std::string ScreenMode;  // full-screen display mode as "640x480x8"; empty when none was chosen
   std::array<std::string, RecentFileCount> RecentFiles;  // newest first; empty entries unused
   std::string MidiPort;  // system MIDI port by name; empty for the built-in synthesizer
+  // The speed while Tab is held, a percent of the console's rate (EmulationSpeed.h).
+  std::int32_t FastForwardSpeed = DefaultFastForwardSpeed;
 };
 
 }  // namespace zarvex

@@ -35,6 +35,14 @@ class TValueReader {
     field = stored ? *stored != 0 : fallback;
   }
 
+  // A number that is none of the speeds takes the default too, with a line that says so.
+  void Speed(const std::string& name, std::int32_t& field, std::int32_t fallback) {
+    field = StoredInteger(name).value_or(fallback);
+    if (IsSpeed(field)) return;
+    log_.AppendLine("Setting \"" + name + "\" is not one of the speeds; using its default.");
+    field = fallback;
+  }
+
   void Text(const std::string& name, std::string& field, const std::string& fallback) {
     field = store_.ValueExists(name) ? store_.ReadText(name) : fallback;
   }
@@ -85,6 +93,7 @@ bool LoadSettings(ISettingsStore& store, TSettings& settings, ILogSink& log) {
   read.Text("MIDIPORT", settings.MidiPort, defaults.MidiPort);
   for (std::size_t i = 0; i < settings.RecentFiles.size(); ++i)
     settings.RecentFiles[i] = store.ReadText(RecentFileValueName(i));
+  read.Speed("FastForwardSpeed", settings.FastForwardSpeed, defaults.FastForwardSpeed);
   store.Close();
   return true;
 }
@@ -105,6 +114,7 @@ bool SaveSettings(ISettingsStore& store, const TSettings& settings) {
   store.WriteText("MIDIPORT", settings.MidiPort);
   for (std::size_t i = 0; i < settings.RecentFiles.size(); ++i)
     store.WriteText(RecentFileValueName(i), settings.RecentFiles[i]);
+  store.WriteInteger("FastForwardSpeed", settings.FastForwardSpeed);
   store.Close();
   return true;
 }

@@ -34,6 +34,7 @@ enum TVirtualKey : std::int32_t {
   VkLWin = 91,
   VkRWin = 92,
   VkApps = 93,
+  VkP = 80,  // letters are their capitals' codes
   VkNumpad0 = 96,
   VkNumpad1 = 97,
   VkNumpad2 = 98,

@@ -54,7 +54,11 @@ void TSoundLatch::WriteSoundRegister(std::uint16_t address, std::uint8_t value) 
   // $4010-$4015 (the sample channel and the enable switch) are only latched.
   if (index >= kToneChannels * 4 || (index & 2) == 0) return;
 
-  const int channel = index / 4;
+  PlayChannelNote(index / 4);
+}
+
+// The channel's note as its period registers hold it.
+void TSoundLatch::PlayChannelNote(int channel) {
   const std::uint8_t high = ApuLatch[HighRegister(channel)];
   const std::uint32_t period = (high & 7u) * 256u + ApuLatch[LowRegister(channel)];
   // Period 0 gives 111860, which does not fit: its low 16 bits are passed on.
@@ -64,6 +68,7 @@ void TSoundLatch::WriteSoundRegister(std::uint16_t address, std::uint8_t value) 
 }
 
 void TSoundLatch::PlayApuNote(int channel, std::uint16_t frequency, std::uint8_t velocity) {
+  if (Muted) return;
   // The flute goes to MIDI channel 0 before every note, whichever channel the note is for.
   Midi->ShortMessage(MidiShortMessage(MidiProgramChange, kFluteProgram));
   const auto noteOn = static_cast<std::uint8_t>(MidiNoteOn + channel);
@@ -77,11 +82,22 @@ void TSoundLatch::OpenMidiOutput() {
 // Notes are only ever released by a velocity-0 Note On, so without this a note would keep
 // sounding on an external synthesizer after the cartridge is freed.
 void TSoundLatch::CloseMidiOutput() {
+  SilenceNotes();
+  Midi->Close();
+}
+
+void TSoundLatch::SilenceNotes() {
   for (int channel = 0; channel < kToneChannels; ++channel) {
     const auto control = static_cast<std::uint8_t>(MidiControlChange + channel);
     Midi->ShortMessage(MidiShortMessage(control, MidiControllerAllNotesOff, 0));
   }
-  Midi->Close();
+}
+
+// A channel never written holds period 0 with length index 0: no note.
+void TSoundLatch::ResoundHeldNotes() {
+  for (int channel = 0; channel < kToneChannels; ++channel) {
+    if ((ApuLatch[HighRegister(channel)] >> 3) != 0) PlayChannelNote(channel);
+  }
 }
 
 namespace {

@@ -1,9 +1,10 @@
 // The frame pacer on a test clock: the schedule, catching up after a short lag, resynchronising
-// after a stall, and restarting.
+// after a stall, restarting, and the speeds with the picture limit of an unlimited one.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "shell/EmulationSpeed.h"
 #include "shell/FramePacer.h"
 #include "support/FakeClock.h"
 
@@ -93,6 +94,67 @@ TEST_F(FramePacerTest, RestartAfterAPauseStartsAfresh) {
   EXPECT_NEAR(static_cast<double>(std::chrono::nanoseconds(clock_.Now() - resumed).count()),
               120 * PeriodNs, 1.0);
   EXPECT_EQ(pacer_.Resyncs(), 0);
+}
+
+// Each speed measured over a minute of its own frames, with work inside each frame: the rate is
+// the chosen percent of the console's, and the schedule holds from the change on.
+TEST_F(FramePacerTest, RunsAtEachSpeedsShareOfTheConsolesRate) {
+  struct Case {
+    std::int32_t speed;
+    double hertz;
+  };
+  const Case cases[] = {{25, 15.0247},   {50, 30.0494},   {100, 60.0988},
+                        {200, 120.1976}, {400, 240.3952}, {25, 15.0247}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.speed);
+    for (int frame = 0; frame < 10; ++frame) pacer_.WaitForFrame();
+    pacer_.SetSpeed(c.speed);
+    EXPECT_EQ(pacer_.Speed(), c.speed);
+    const IClock::TimePoint changed = clock_.Now();
+    const int frames = static_cast<int>(60 * c.hertz);
+    for (int frame = 0; frame < frames; ++frame) {
+      clock_.Advance(std::chrono::microseconds(frame % 3000));
+      pacer_.WaitForFrame();
+      EXPECT_TRUE(pacer_.PresentDue());
+    }
+    const double seconds = std::chrono::duration<double>(clock_.Now() - changed).count();
+    EXPECT_NEAR(frames / seconds, c.hertz, c.hertz * 0.001);
+  }
+  EXPECT_EQ(pacer_.Resyncs(), 0) << "no change of speed is taken for a stall";
+}
+
+// Unlimited never sleeps, whatever the frames cost, and shows at most 60 pictures a second of
+// the clock; the frames between run unseen. A paced speed shows every drawn frame again.
+TEST_F(FramePacerTest, UnlimitedRunsUnpacedAndShowsAtMostSixtyPicturesASecond) {
+  struct Case {
+    std::chrono::microseconds frameCost;
+    int frames;
+    int pictures;  // shown over those frames
+  };
+  const Case cases[] = {{100us, 50'000, 300},  // five seconds of very fast frames
+                        {1000us, 3'000, 180},
+                        {10'000us, 300, 180},
+                        {20'000us, 150, 150},  // frames slower than the limit: all shown
+                        {40'000us, 100, 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frameCost.count());
+    pacer_.SetSpeed(NormalSpeed);
+    pacer_.SetSpeed(UnlimitedSpeed);
+    const int sleepsBefore = clock_.Sleeps();
+    int pictures = 0;
+    for (int frame = 0; frame < c.frames; ++frame) {
+      clock_.Advance(c.frameCost);
+      pacer_.WaitForFrame();
+      if (pacer_.PresentDue()) ++pictures;
+    }
+    EXPECT_EQ(clock_.Sleeps(), sleepsBefore);
+    EXPECT_NEAR(pictures, c.pictures, 1);
+  }
+  pacer_.SetSpeed(NormalSpeed);
+  for (int frame = 0; frame < 5; ++frame) {
+    EXPECT_TRUE(Frame()) << "paced again";
+    EXPECT_TRUE(pacer_.PresentDue());
+  }
 }
 
 }  // namespace

@@ -84,6 +84,7 @@ TSettings NothingLikeDefaults() {
   settings.ScreenMode = "1x1x1";
   settings.RecentFiles = {"v", "w", "x", "y", "z"};
   settings.MidiPort = "old port";
+  settings.FastForwardSpeed = 25;
   return settings;
 }
 
@@ -95,7 +96,8 @@ TValues FullStore() {
                     {"BUTTON2 ENABLED", 1},
                     {"WIN", 1},
                     {"SCREEN", "1024x768x32"},
-                    {"MIDIPORT", "Synth Port 1"}};
+                    {"MIDIPORT", "Synth Port 1"},
+                    {"FastForwardSpeed", 200}};
   for (int key = 0; key < PadKeyCount; ++key) {
     values.emplace(std::string("BUTTON1 ") + PadKeyNames[key], 101 + key);
     values.emplace(std::string("BUTTON2 ") + PadKeyNames[key], 201 + key);
@@ -130,8 +132,25 @@ TEST(LoadSettings, ReadsEachValueOfItsTypeAndGivesTheOthersTheirDefaults) {
          s.ScreenMode = "1024x768x32";
          s.MidiPort = "Synth Port 1";
          s.RecentFiles = {"1.nes", "2.nes", "3.nes", "4.nes", "5.nes"};
+         s.FastForwardSpeed = 200;
        },
        {}},
+      {"each speed of the list is a fast-forward speed, unlimited as 0",
+       {{"FastForwardSpeed", 0}},
+       [](TSettings& s) { s.FastForwardSpeed = UnlimitedSpeed; },
+       {}},
+      {"a fast-forward speed that is none of the speeds takes its default",
+       {{"FastForwardSpeed", 300}, {"WIN", 1}},
+       [](TSettings& s) { s.WindowMode = WindowModeDouble; },
+       {"Setting \"FastForwardSpeed\" is not one of the speeds; using its default."}},
+      {"a negative fast-forward speed takes its default",
+       {{"FastForwardSpeed", -400}},
+       [](TSettings&) {},
+       {"Setting \"FastForwardSpeed\" is not one of the speeds; using its default."}},
+      {"a text for the fast-forward speed takes its default",
+       {{"FastForwardSpeed", "fast"}},
+       [](TSettings&) {},
+       {"Setting \"FastForwardSpeed\" is not a number; using its default."}},
       {"any non-zero switch is on",
        {{"ViewFrequency", 5}, {"BUTTON1 ENABLED", -1}, {"BUTTON2 ENABLED", 0}},
        [](TSettings& s) {
@@ -186,7 +205,8 @@ TEST(LoadSettings, TurnsToTheValuesInOrderWhetherOrNotTheyExist) {
   for (const char* key : PadKeyNames) expected.push_back(std::string("BUTTON1 ") + key);
   expected.emplace_back("BUTTON2 ENABLED");
   for (const char* key : PadKeyNames) expected.push_back(std::string("BUTTON2 ") + key);
-  for (const char* name : {"WIN", "SCREEN", "MIDIPORT", "MRU1", "MRU2", "MRU3", "MRU4", "MRU5"})
+  for (const char* name :
+       {"WIN", "SCREEN", "MIDIPORT", "MRU1", "MRU2", "MRU3", "MRU4", "MRU5", "FastForwardSpeed"})
     expected.emplace_back(name);
   expected.emplace_back("Close");
   for (const TValues& stored : {TValues{}, FullStore()}) {
@@ -209,6 +229,7 @@ TEST(SaveSettings, WritesEveryValueInOrderWithItsType) {
   settings.ScreenMode = "";
   settings.MidiPort = "Synth Port 1";
   settings.RecentFiles = {"a.nes", "", "c.nes", "", ""};
+  settings.FastForwardSpeed = 50;
   TFakeStore store;
   EXPECT_TRUE(SaveSettings(store, settings));
 
@@ -240,7 +261,8 @@ TEST(SaveSettings, WritesEveryValueInOrderWithItsType) {
                                         {"MRU2", ""},
                                         {"MRU3", "c.nes"},
                                         {"MRU4", ""},
-                                        {"MRU5", ""}};
+                                        {"MRU5", ""},
+                                        {"FastForwardSpeed", 50}};
   EXPECT_EQ(store.Writes, expected);
   EXPECT_EQ(store.Calls.front(), "Open");
   EXPECT_EQ(store.Calls.back(), "Close");
@@ -269,7 +291,11 @@ TEST(SaveSettings, WritesBackWhatWasReadInItsOwnForm) {
         {"WIN", 0},
         {"SCREEN", ""},
         {"MIDIPORT", ""},
-        {"MRU1", ""}}},
+        {"MRU1", ""},
+        {"FastForwardSpeed", 400}}},
+      {"a fast-forward speed that is no speed is written as the default",
+       {{"FastForwardSpeed", 150}},
+       {{"FastForwardSpeed", 400}}},
       {"a damaged value is replaced by its default, unknown values stay",
        {{"BUTTON1 UP", "abc"}, {"OTHER", "kept"}},
        {{"BUTTON1 UP", 38}, {"OTHER", "kept"}}},

@@ -107,6 +107,51 @@ TEST(SoundRegisterTest, FirstOfTwoWritesSoundsWithTheOtherRegistersOldValue) {
                                                    "C0 49", "90 44 00"}));
 }
 
+// Muted, writes are latched but send nothing; the held notes then sound again as the registers
+// hold them, channel by channel, a channel whose length index is 0 left out.
+TEST(SoundRegisterTest, MutedWritesSendNothingAndTheHeldNotesSoundAgain) {
+  struct Case {
+    const char* name;
+    std::vector<TWrite> writes;  // made while muted
+    std::vector<std::string> resound;
+  };
+  const Case cases[] = {
+      {"nothing written", {}, {}},
+      {"one held note", {{0x4002, 0xFD}, {0x4003, 0x08}}, {"C0 49", "90 44 40"}},
+      {"released", {{0x4002, 0xFD}, {0x4003, 0x08}, {0x4003, 0x00}}, {}},
+      {"every tone channel, in order",
+       {{0x400F, 0x08},
+        {0x400E, 0xFD},
+        {0x400B, 0xF8},
+        {0x400A, 0xFD},
+        {0x4007, 0x0B},
+        {0x4006, 0xE8},
+        {0x4003, 0x08}},
+       {"C0 49", "90 7C 40", "C0 49", "91 49 40", "C0 49", "92 44 40", "C0 49", "93 44 40"}},
+      {"pulse 2 released, triangle held",
+       {{0x4006, 0xE8}, {0x4007, 0x0B}, {0x4007, 0x03}, {0x400A, 0xFD}, {0x400B, 0xF8}},
+       {"C0 49", "92 44 40"}},
+      {"the sample channel and switches only latch", {{0x4010, 0x0F}, {0x4015, 0x1F}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Machine machine;
+    TMidiEventLog midi;
+    machine.Sound.Midi = &midi;
+    machine.Sound.Muted = true;
+    for (const TWrite& write : c.writes) machine.WriteIoRegister(write.Address, write.Value);
+    EXPECT_TRUE(midi.Events.empty());
+    machine.Sound.ResoundHeldNotes();
+    EXPECT_TRUE(midi.Events.empty()) << "not while muted";
+    machine.Sound.Muted = false;
+    machine.Sound.SilenceNotes();
+    machine.Sound.ResoundHeldNotes();
+    std::vector<std::string> expected = {"B0 7B 00", "B1 7B 00", "B2 7B 00", "B3 7B 00"};
+    expected.insert(expected.end(), c.resound.begin(), c.resound.end());
+    EXPECT_EQ(midi.Events, expected);
+  }
+}
+
 // A pump that pauses the run at every frame, as a user pressing Pause would.
 class TPausingPump final : public IMessagePump {
  public:

@@ -1,6 +1,7 @@
 #include "platform/qt/MainWindow.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -32,6 +33,7 @@
 #include "platform/qt/ZarvexIcon.h"
 #include "platform/sdl/DisplayModes.h"
 #include "platform/sdl/SdlJoystick.h"
+#include "shell/KeyBinding.h"
 #include "video/BmpFile.h"
 
 namespace zarvex {
@@ -45,7 +47,7 @@ QString FromUtf8(const std::string& text) {
 }  // namespace
 
 TfrmNES::TfrmNES(std::unique_ptr<ISettingsStore> store, IClock& clock, QWidget* parent)
-    : QMainWindow(parent), store_(std::move(store)), pacer_(clock) {
+    : QMainWindow(parent), store_(std::move(store)) {
   setWindowTitle("Zarvex v.0.01b");
   setWindowIcon(ZarvexIcon());
   resize(400, 350);
@@ -74,6 +76,7 @@ TfrmNES::TfrmNES(std::unique_ptr<ISettingsStore> store, IClock& clock, QWidget* 
   host.Errors = this;
   host.Joysticks[0] = joysticks_[0].get();
   host.Joysticks[1] = joysticks_[1].get();
+  host.Clock = &clock;
 
   // The creation steps: settings, the MIDI output they name (the core's from its start), then
   // the controllers.
@@ -123,6 +126,17 @@ void TfrmNES::BuildMenus() {
   mnuCPU = menuBar()->addMenu("Emulation");
   mnuPause = mnuCPU->addAction("&Pause", [this] { Handle([this] { core_->PauseOrRun(); }); });
   mnuReset = mnuCPU->addAction("R&eset", [this] { Handle([this] { core_->Reset(); }); });
+  mnuCPU->addSeparator();
+  mnuSpeed = mnuCPU->addMenu("&Speed");
+  auto* speeds = new QActionGroup(mnuSpeed);
+  for (std::size_t i = 0; i < Speeds.size(); ++i) {
+    const std::int32_t speed = Speeds[i];
+    mnuSpeeds[i] = mnuSpeed->addAction(FromUtf8(SpeedCaption(speed)), [this, speed] {
+      Handle([this, speed] { core_->SetSpeed(speed); });
+    });
+    mnuSpeeds[i]->setCheckable(true);
+    speeds->addAction(mnuSpeeds[i]);
+  }
   QAction* n4 = mnuCPU->addSeparator();
   n4->setVisible(false);
   mnuDebug = mnuCPU->addAction("&Debug");
@@ -182,6 +196,12 @@ void TfrmNES::mnuCPUClick() {
   mnuPause->setEnabled(states.PauseRun);
   mnuReset->setEnabled(states.Reset);
   mnuPause->setText(states.Running ? "&Pause" : "&Run");
+  // Like Pause and Reset, so that with no cartridge the menu still has no item the keyboard
+  // stops at, and Right goes on to the next menu as before (the keys - and = work all the same).
+  mnuSpeed->setEnabled(states.PauseRun);
+  for (std::size_t i = 0; i < Speeds.size(); ++i) {
+    mnuSpeeds[i]->setChecked(Speeds[i] == core_->Speed());
+  }
 }
 
 void TfrmNES::mnuLoadROMClick() {
@@ -284,12 +304,29 @@ void TfrmNES::mnuSavesnapshotClick() {
   AppendLine("Snapshot saved as \"" + QFileInfo(path).fileName().toStdString() + "\".");
 }
 
-bool TfrmNES::HandleHotkey(int virtualKey) {
+bool TfrmNES::HandleHotkey(int virtualKey, bool autoRepeat) {
   switch (virtualKey) {
     case VkEscape: close(); return true;
     case VkF2: Handle([this] { mnuLoadROMClick(); }); return true;
     case VkF3: Handle([this] { core_->FreeRom(); }); return true;
     case VkF12: Handle([this] { chrome_->ToggleFullScreen(); }); return true;
+    default: return HandleGameHotkey(virtualKey, autoRepeat);
+  }
+}
+
+// A held key repeats the speed steps and the frame advance; P and Tab act once per press.
+bool TfrmNES::HandleGameHotkey(int virtualKey, bool autoRepeat) {
+  if (IsControllerKey(core_->Settings, virtualKey)) return false;
+  switch (virtualKey) {
+    case VkP:
+      if (!autoRepeat) Handle([this] { core_->PauseOrRun(); });
+      return true;
+    case VkTab:
+      if (!autoRepeat) Handle([this] { core_->HoldFastForward(true); });
+      return true;
+    case VkOemMinus: Handle([this] { core_->StepSpeed(-1); }); return true;
+    case VkOemPlus: Handle([this] { core_->StepSpeed(1); }); return true;
+    case VkOem5: Handle([this] { core_->AdvanceFrame(); }); return true;
     default: return false;
   }
 }
@@ -309,20 +346,26 @@ bool TfrmNES::eventFilter(QObject* watched, QEvent* event) {
       const int code = VirtualKeyOf(*key);
       if (type == QEvent::KeyPress) {
         if (!key->isAutoRepeat()) core_->Keyboard.Press(code);
-        HandleHotkey(code);
+        HandleHotkey(code, key->isAutoRepeat());
       } else if (!key->isAutoRepeat()) {
         core_->Keyboard.Release(code);
+        // Whatever the binding: a fast-forward never outlasts its key.
+        if (code == VkTab) Handle([this] { core_->HoldFastForward(false); });
       }
     }
   }
   return QMainWindow::eventFilter(watched, event);
 }
 
-// Another window in front: the controllers read nothing, and no key stays held.
+// Another window in front: the controllers read nothing, and no key stays held, the
+// fast-forward's neither.
 void TfrmNES::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange) {
     core_->Keyboard.InFront = isActiveWindow();
-    if (!isActiveWindow()) core_->Keyboard.ReleaseAll();
+    if (!isActiveWindow()) {
+      core_->Keyboard.ReleaseAll();
+      core_->HoldFastForward(false);
+    }
   }
   QMainWindow::changeEvent(event);
 }
@@ -382,11 +425,10 @@ void TfrmNES::SetConsoleView() {
   mnuCPUClick();
 }
 
-// Once per emulated frame: the log lines of the frame, the pacing to the console's rate, then
-// every waiting window message.
+// Once per emulated frame, after the core has paced it: the log lines of the frame, then every
+// waiting window message.
 void TfrmNES::ProcessMessages() {
   FlushLog(false);
-  pacer_.WaitForFrame();
   if (frameTimes_ != nullptr) {
     const std::chrono::duration<double> now = std::chrono::steady_clock::now().time_since_epoch();
     std::fprintf(frameTimes_, "%.6f\n", now.count());

@@ -1,7 +1,7 @@
 // The main window: a thin adapter over the application core. It maps the menus, hotkeys and
 // dialogs onto the core's commands and gives the core its services: the log console, the
-// picture, the two views, the once-per-frame message pump (paced to the console's frame rate)
-// and the error report.
+// picture, the two views, the once-per-frame message pump, the clock the core paces the frames
+// by, and the error report.
 #pragma once
 
 #include <QMainWindow>
@@ -15,7 +15,6 @@
 #include "platform/qt/QtSettingsStore.h"
 #include "platform/qt/WindowChrome.h"
 #include "shell/Emulator.h"
-#include "shell/FramePacer.h"
 #include "shell/LogCollapser.h"
 #include "shell/LogTail.h"
 
@@ -83,6 +82,8 @@ class TfrmNES final : public QMainWindow,
   QAction* mnuExit = nullptr;
   QAction* mnuPause = nullptr;
   QAction* mnuReset = nullptr;
+  QMenu* mnuSpeed = nullptr;
+  QAction* mnuSpeeds[Speeds.size()] = {};  // in the order of Speeds
   QAction* mnuDebug = nullptr;
   QAction* mnuInput = nullptr;
   QAction* mnuAudio = nullptr;
@@ -112,7 +113,9 @@ class TfrmNES final : public QMainWindow,
   void mnuAboutClick();
   void mnuInputClick();
   void mnuSavesnapshotClick();
-  bool HandleHotkey(int virtualKey);
+  bool HandleHotkey(int virtualKey, bool autoRepeat);
+  // The keys of speed, pause and frame advance; none that the settings give a controller.
+  bool HandleGameHotkey(int virtualKey, bool autoRepeat);
   // Tells the user once at start that the settings cannot be read, and why.
   void NoteUnreadableSettings();
   // After a dialog: no popup left open, and the keyboard with this window.
@@ -125,7 +128,6 @@ class TfrmNES final : public QMainWindow,
   bool settingsReadable_ = false;
   TLogTail terminalLines_{MaxTerminalLines};  // lines on their way to the console
   TLogCollapser log_{terminalLines_};
-  TFramePacer pacer_;
   std::unique_ptr<IJoystickReader> joysticks_[2];
   std::unique_ptr<IMidiOut> midi_;
   std::unique_ptr<TEmulator> core_;

@@ -32,6 +32,7 @@
 #include "QtWindowDriving.h"
 #include "platform/qt/MainWindow.h"
 #include "platform/qt/QtSettingsStore.h"
+#include "shell/EmulationSpeed.h"
 #include "shell/EmulatorTestAccess.h"
 #include "shell/SettingsStore.h"
 #include "support/FakeClock.h"
@@ -602,6 +603,230 @@ TEST_F(MainWindowTest, ALogFloodLeavesTheConsoleItsLatestLines) {
   EXPECT_TRUE(shown.front().endsWith(" earlier lines dropped)")) << shown.front().toStdString();
   EXPECT_TRUE(shown[1].startsWith("Ignore read at address $5")) << shown[1].toStdString();
   EXPECT_EQ(shown.back(), "Cartridge discharged.");
+}
+
+// A key as the window system delivers it, to the focus widget of the active window.
+void SendKey(QEvent::Type type, int key, bool autoRepeat = false) {
+  QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
+  QWidget* target = QApplication::focusWidget();
+  QApplication::sendEvent(target != nullptr ? target : QApplication::activeWindow(), &event);
+}
+
+void TypeKey(int key) {
+  SendKey(QEvent::KeyPress, key);
+  SendKey(QEvent::KeyRelease, key);
+}
+
+// The Speed submenu lists the speeds, one checked: the chosen one, whether chosen there or with
+// - and =, which step through the list and stop at its ends.
+TEST_F(MainWindowTest, SpeedMenuAndTheMinusAndEqualsKeysChooseTheSpeed) {
+  auto window = MakeWindow();
+  QStringList captions;
+  for (QAction* item : window->mnuSpeed->actions()) captions << item->text();
+  EXPECT_EQ(captions, (QStringList{"25 %", "50 %", "100 %", "200 %", "400 %", "Unlimited"}));
+  const auto checked = [&] {
+    window->mnuCPUClick();
+    QStringList names;
+    for (QAction* item : window->mnuSpeeds) {
+      EXPECT_TRUE(item->isCheckable());
+      if (item->isChecked()) names << item->text();
+    }
+    return names;
+  };
+  EXPECT_EQ(checked(), QStringList{"100 %"}) << "at start";
+
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    std::int32_t speed;
+  };
+  const Case cases[] = {
+      {"the menu's 25 %", [&] { window->mnuSpeeds[0]->trigger(); }, 25},
+      {"- at the slowest", [] { TypeKey(Qt::Key_Minus); }, 25},
+      {"=", [] { TypeKey(Qt::Key_Equal); }, 50},
+      {"= held, repeating",
+       [] {
+         SendKey(QEvent::KeyPress, Qt::Key_Equal);
+         SendKey(QEvent::KeyPress, Qt::Key_Equal, true);
+         SendKey(QEvent::KeyPress, Qt::Key_Equal, true);
+         SendKey(QEvent::KeyRelease, Qt::Key_Equal);
+       },
+       400},
+      {"= to unlimited", [] { TypeKey(Qt::Key_Equal); }, UnlimitedSpeed},
+      {"= at the fastest", [] { TypeKey(Qt::Key_Equal); }, UnlimitedSpeed},
+      {"-", [] { TypeKey(Qt::Key_Minus); }, 400},
+      {"the menu's 100 %", [&] { window->mnuSpeeds[2]->trigger(); }, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.act();
+    EXPECT_EQ(window->Core().Speed(), c.speed);
+    EXPECT_EQ(checked(), QStringList{QString::fromStdString(SpeedCaption(c.speed))});
+  }
+  EXPECT_FALSE(window->mnuSpeed->isEnabled()) << "no cartridge: as Pause and Reset";
+
+  // Chosen while the cartridge runs, the speed paces the next frames.
+  std::int32_t paced = -1;
+  TRunScript script(*window, {{[] { return true; }, [&] { window->mnuSpeeds[1]->trigger(); }},
+                              {[] { return true; },
+                               [&] {
+                                 paced = window->Core().PacedSpeed();
+                                 EXPECT_TRUE(window->mnuSpeed->isEnabled());
+                                 window->Core().FreeRom();
+                               }}});
+  window->LoadRomPath(test::TestRom("boot"));
+  ASSERT_TRUE(script.Finished());
+  EXPECT_EQ(paced, 50);
+}
+
+// Tab held fast-forwards, its key's repeats change nothing, and letting go or another window
+// in front ends it.
+TEST_F(MainWindowTest, TabHeldFastForwardsUntilReleasedOrTheWindowLosesTheFocus) {
+  auto window = MakeWindow();
+  window->Core().Settings.FastForwardSpeed = UnlimitedSpeed;
+  QWidget other;
+  std::vector<std::string> seen;
+  const auto note = [&](const char* when) {
+    seen.push_back(std::string(when) + (window->Core().FastForwarding() ? " fast " : " normal ") +
+                   std::to_string(window->Core().PacedSpeed()));
+  };
+  int frames = 0;
+  TRunScript script(*window, {{[&] { return ++frames >= 3; },
+                               [&] {
+                                 SendKey(QEvent::KeyPress, Qt::Key_Tab);
+                                 note("pressed");
+                                 SendKey(QEvent::KeyRelease, Qt::Key_Tab, true);
+                                 SendKey(QEvent::KeyPress, Qt::Key_Tab, true);
+                                 note("repeating");
+                               }},
+                              {[&] { return ++frames >= 8; },
+                               [&] {
+                                 SendKey(QEvent::KeyRelease, Qt::Key_Tab);
+                                 note("released");
+                                 SendKey(QEvent::KeyPress, Qt::Key_Tab);
+                                 note("pressed again");
+                                 other.show();
+                                 other.activateWindow();
+                                 QApplication::setActiveWindow(&other);
+                               }},
+                              {[&] { return !window->isActiveWindow(); },
+                               [&] {
+                                 note("other window");
+                                 window->Core().FreeRom();
+                               }}});
+  window->LoadRomPath(test::TestRom("pad_ports"));
+  ASSERT_TRUE(script.Finished());
+  const std::vector<std::string> expected = {"pressed fast 0", "repeating fast 0",
+                                             "released normal 100", "pressed again fast 0",
+                                             "other window normal 100"};
+  EXPECT_EQ(seen, expected);
+}
+
+// P pauses and runs as the menu item does; paused, backslash runs one frame and shows it, while
+// running it does nothing.
+TEST_F(MainWindowTest, PTogglesPauseAndBackslashAdvancesOneFrameWhilePaused) {
+  auto window = MakeWindow();
+  Machine& machine = TEmulatorTestAccess::MachineOf(window->Core());
+  const auto frame = [&] { return static_cast<int>(machine.WorkRam[kPadNmis]); };
+  int backslashAt = 0;
+  bool runningAfterBackslash = false;
+  TRunScript script(*window, {{[&] { return frame() >= 3; },
+                               [&] {
+                                 backslashAt = frame();
+                                 TypeKey(Qt::Key_Backslash);
+                               }},
+                              {[&] { return frame() >= backslashAt + 3; },
+                               [&] {
+                                 runningAfterBackslash = window->Core().EmulationRunning();
+                                 TypeKey(Qt::Key_P);
+                               }}});
+  window->LoadRomPath(test::TestRom("pad_ports"));
+  ASSERT_TRUE(script.Finished());
+  EXPECT_TRUE(runningAfterBackslash) << "backslash while running";
+  EXPECT_FALSE(window->Core().EmulationRunning()) << "P pauses";
+  EXPECT_EQ(MenuStates(*window).PauseCaption, "&Run");
+
+  const int pausedAt = frame();
+  for (int step = 1; step <= 4; ++step) {
+    const std::int32_t presented = window->Presentation().FramesSinceTick();
+    TypeKey(Qt::Key_Backslash);
+    EXPECT_EQ(frame(), pausedAt + step) << "one frame a press";
+    EXPECT_EQ(window->Presentation().FramesSinceTick(), presented + 1) << "shown";
+    EXPECT_FALSE(window->Core().EmulationRunning());
+    EXPECT_EQ(MenuStates(*window).PauseCaption, "&Run");
+  }
+
+  // P again runs, as the menu's Run; the menu's Pause then stops it.
+  int resumedAt = 0;
+  bool runningAfterP = false;
+  TRunScript again(
+      *window, {{[&] { return true; },
+                 [&] {
+                   resumedAt = frame();
+                   runningAfterP = window->Core().EmulationRunning();
+                 }},
+                {[&] { return frame() >= resumedAt + 3; }, [&] { window->mnuPause->trigger(); }}});
+  TypeKey(Qt::Key_P);
+  ASSERT_TRUE(again.Finished());
+  EXPECT_TRUE(runningAfterP);
+  EXPECT_EQ(resumedAt, pausedAt + 5) << "the NMI of the last advanced frame, then on";
+  EXPECT_FALSE(window->Core().EmulationRunning());
+  window->Core().FreeRom();
+}
+
+// A key the settings give a controller button stays that button: pressed while running and while
+// paused it reaches the cartridge and none of the hot keys acts on it.
+TEST_F(MainWindowTest, AKeyBoundToAControllerButtonIsNoHotKey) {
+  struct Case {
+    const char* name;
+    int qtKey;
+    std::int32_t code;
+  };
+  const Case cases[] = {{"P", Qt::Key_P, VkP},
+                        {"Tab", Qt::Key_Tab, VkTab},
+                        {"-", Qt::Key_Minus, VkOemMinus},
+                        {"=", Qt::Key_Equal, VkOemPlus},
+                        {"backslash", Qt::Key_Backslash, VkOem5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto window = MakeWindow(dir.Path() / (std::string(c.name) + ".conf"));
+    window->Core().Settings.Pad1Keys[PadKeyA] = c.code;
+    window->Core().BindControllers();
+    Machine& machine = TEmulatorTestAccess::MachineOf(window->Core());
+    const auto frame = [&] { return static_cast<int>(machine.WorkRam[kPadNmis]); };
+    int pressedAt = 0;
+    std::uint8_t padSeen = 0;
+    bool stillRunning = false;
+    TRunScript script(*window, {{[&] { return frame() >= 3; },
+                                 [&] {
+                                   pressedAt = frame();
+                                   SendKey(QEvent::KeyPress, c.qtKey);
+                                 }},
+                                {[&] { return frame() >= pressedAt + 3; },
+                                 [&] {
+                                   padSeen = machine.WorkRam[kPad1History + frame() - 1];
+                                   stillRunning = window->Core().EmulationRunning();
+                                   SendKey(QEvent::KeyRelease, c.qtKey);
+                                   window->mnuPause->trigger();
+                                 }}});
+    window->LoadRomPath(test::TestRom("pad_ports"));
+    ASSERT_TRUE(script.Finished());
+    EXPECT_EQ(padSeen, 0x01) << "button A";
+    EXPECT_TRUE(stillRunning);
+    EXPECT_FALSE(window->Core().FastForwarding());
+    EXPECT_EQ(window->Core().Speed(), NormalSpeed);
+
+    // Paused: neither a run nor an advanced frame. Should one start, it ends after a few frames.
+    const int pausedAt = frame();
+    int ranFrames = 0;
+    TRunScript guard(*window,
+                     {{[&] { return ++ranFrames >= 5; }, [&] { window->mnuPause->trigger(); }}});
+    TypeKey(c.qtKey);
+    EXPECT_EQ(frame(), pausedAt);
+    EXPECT_EQ(ranFrames, 0);
+    EXPECT_EQ(window->Core().Speed(), NormalSpeed);
+    window->Core().FreeRom();
+  }
 }
 
 }  // namespace
