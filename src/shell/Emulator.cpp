@@ -1,6 +1,9 @@
 #include "shell/Emulator.h"
 
+#include "base/StateSections.h"
+#include "cartridge/BoardState.h"
 #include "cpu/Kt6502.h"
+#include "machine/MachineState.h"
 #include "shell/KeyBinding.h"
 
 namespace zarvex {
@@ -177,6 +180,33 @@ void TEmulator::SaveBattery() {
   } catch (...) {
     host_.Errors->ReportError(std::current_exception());
   }
+}
+
+namespace {
+void NeedStartedCartridge(bool started) {
+  if (!started) throw TStateError("no cartridge is started");
+}
+}  // namespace
+
+std::vector<std::uint8_t> TEmulator::SaveState() const {
+  NeedStartedCartridge(cartridgeStarted_);
+  const bool hasChrRam = cartridge_.Info.ChrPages == 0;
+  TStateWriter out;
+  TMachineState::Of(machine_, hasChrRam)->Write(out);
+  TBoardState::Of(machine_).Write(out, cartridge_.Info);
+  return out.Take();
+}
+
+void TEmulator::LoadState(std::span<const std::uint8_t> state) {
+  NeedStartedCartridge(cartridgeStarted_);
+  const bool hasChrRam = cartridge_.Info.ChrPages == 0;
+  const TStateSections sections(state);
+  const auto machineState = TMachineState::Read(sections, hasChrRam);
+  const TBoardState board = TBoardState::Read(sections, machine_, cartridge_.Info);
+  // Checked whole: from here nothing can fail.
+  machineState->ApplyTo(machine_);
+  board.ApplyTo(machine_);
+  machine_.Sound.Resound();
 }
 
 TCommandStates TEmulator::CommandStates() const {

@@ -8,7 +8,7 @@ namespace zarvex {
 
 namespace {
 
-constexpr int kToneChannels = 4;  // pulse 1, pulse 2, triangle, noise: all handled alike
+constexpr int kToneChannels = SoundToneChannels;  // all handled alike
 constexpr std::uint32_t kClockDividend = 111860;
 constexpr std::uint32_t kKeyDivisor = 49716;
 constexpr std::uint8_t kFluteProgram = 73;
@@ -67,20 +67,40 @@ void TSoundLatch::PlayApuNote(int channel, std::uint16_t frequency, std::uint8_t
   // The flute goes to MIDI channel 0 before every note, whichever channel the note is for.
   Midi->ShortMessage(MidiShortMessage(MidiProgramChange, kFluteProgram));
   const auto noteOn = static_cast<std::uint8_t>(MidiNoteOn + channel);
-  Midi->ShortMessage(MidiShortMessage(noteOn, MidiKeyOf(frequency), velocity));
+  const std::uint8_t key = MidiKeyOf(frequency);
+  Sounding[channel].Set(key, velocity != 0);
+  Midi->ShortMessage(MidiShortMessage(noteOn, key, velocity));
 }
 
 void TSoundLatch::OpenMidiOutput() {
   Midi->Open();
 }
 
-// Notes are only ever released by a velocity-0 Note On, so without this a note would keep
-// sounding on an external synthesizer after the cartridge is freed.
-void TSoundLatch::CloseMidiOutput() {
+void TSoundLatch::AllNotesOff() {
   for (int channel = 0; channel < kToneChannels; ++channel) {
     const auto control = static_cast<std::uint8_t>(MidiControlChange + channel);
     Midi->ShortMessage(MidiShortMessage(control, MidiControllerAllNotesOff, 0));
   }
+}
+
+void TSoundLatch::Resound() {
+  AllNotesOff();
+  for (int channel = 0; channel < kToneChannels; ++channel) {
+    const auto noteOn = static_cast<std::uint8_t>(MidiNoteOn + channel);
+    for (int key = 0; key < MidiKeyCount; ++key) {
+      if (!Sounding[channel].Has(key)) continue;
+      Midi->ShortMessage(MidiShortMessage(MidiProgramChange, kFluteProgram));
+      Midi->ShortMessage(
+          MidiShortMessage(noteOn, static_cast<std::uint8_t>(key), kSoundingVelocity));
+    }
+  }
+}
+
+// Notes are only ever released by a velocity-0 Note On, so without this a note would keep
+// sounding on an external synthesizer after the cartridge is freed.
+void TSoundLatch::CloseMidiOutput() {
+  AllNotesOff();
+  for (TSoundingKeys& keys : Sounding) keys = {};
   Midi->Close();
 }
 

@@ -3,17 +3,34 @@
 // register accesses; nothing here knows the rest of the machine.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "sound/MidiOut.h"
 
 namespace zarvex {
 
+inline constexpr int SoundToneChannels = 4;  // pulse 1, pulse 2, triangle, noise
+inline constexpr int MidiKeyCount = 128;
+
+// The keys a tone channel's notes hold down on the synthesizer: a Note On with a velocity sets
+// its key, one with velocity 0 releases it. A later note does not release an earlier one.
+struct TSoundingKeys {
+  std::array<std::uint64_t, 2> Bits{};
+  bool Has(int key) const { return (Bits[key >> 6] >> (key & 63) & 1) != 0; }
+  void Set(int key, bool down) {
+    const std::uint64_t bit = std::uint64_t{1} << (key & 63);
+    Bits[key >> 6] = down ? Bits[key >> 6] | bit : Bits[key >> 6] & ~bit;
+  }
+  bool operator==(const TSoundingKeys&) const = default;
+};
+
 class TSoundLatch {
  public:
   // $4000-$4017, indexed by address - $4000; $4017's last write is kept here too. $4016's slot
   // stays 0: that write is the controller ports' strobe, which they keep.
   std::uint8_t ApuLatch[24] = {};
+  TSoundingKeys Sounding[SoundToneChannels];
   IMidiOut* Midi = &SilentMidiOut();
 
   void WriteSoundRegister(std::uint16_t address, std::uint8_t value);  // $4000-$4015
@@ -21,6 +38,12 @@ class TSoundLatch {
   void PlayApuNote(int channel, std::uint16_t frequency, std::uint8_t velocity);
   void OpenMidiOutput();
   void CloseMidiOutput();
+  // After the latch has been given other values (a loaded state): All Notes Off on every
+  // channel, then each held note again, so the synthesizer sounds what the latch holds.
+  void Resound();
+
+ private:
+  void AllNotesOff();
 };
 
 }  // namespace zarvex
