@@ -1,7 +1,9 @@
 // The machine's saved state as a byte buffer of tagged sections: a four-letter tag, the payload's
 // length and the payload, all numbers little-endian at fixed widths. Every layer writes and reads
 // the sections of what it owns; a reader that meets a tag it does not know skips it, so a later
-// program can add sections that an earlier one ignores.
+// program can add sections that an earlier one ignores. A section's layout never changes once
+// released: what a later version adds goes into a new section that earlier states lack and that
+// takes a default, and a layout that must change takes a new tag.
 #pragma once
 
 #include <cstddef>
