@@ -38,6 +38,14 @@ std::string SectionName(TSectionTag tag);
 class TStateWriter {
  public:
   // Sections follow one another; each Begin is closed by End, which fills in the length.
+  TStateWriter() = default;
+  // Writes into the buffer's room from its start, so that a buffer saved into again and again
+  // is allocated once.
+  explicit TStateWriter(std::vector<std::uint8_t> room) : bytes_(std::move(room)) {
+    bytes_.clear();
+  }
+
+  void Reserve(std::size_t bytes) { bytes_.reserve(bytes); }
   void Begin(TSectionTag tag);
   void End();
 

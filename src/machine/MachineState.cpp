@@ -35,8 +35,7 @@ void InRange(const TSectionReader& in, const char* name, std::int64_t value, std
   }
 }
 
-template <std::size_t N>
-void WriteBlock(TStateWriter& out, TSectionTag tag, std::span<const std::uint8_t, N> bytes) {
+void WriteBlock(TStateWriter& out, TSectionTag tag, std::span<const std::uint8_t> bytes) {
   out.Begin(tag);
   out.Bytes(bytes);
   out.End();
@@ -49,56 +48,6 @@ void ReadBlock(const TStateSections& sections, TSectionTag tag, std::span<std::u
 }
 
 }  // namespace
-
-std::unique_ptr<TMachineState> TMachineState::Of(const Machine& m, bool hasChrRam) {
-  auto s = std::make_unique<TMachineState>();
-  const TCpuState& cpu = m.Cpu;
-  s->A = cpu.A;
-  s->P = cpu.P;
-  s->X = cpu.X;
-  s->Y = cpu.Y;
-  s->S = cpu.S;
-  s->PC = cpu.PC;
-  s->CyclesPerLine = cpu.CyclesPerLine;
-  s->Budget = cpu.Budget;
-  s->PendingInterrupt = cpu.PendingInterrupt;
-
-  std::copy(std::begin(m.WorkRam), std::end(m.WorkRam), s->WorkRam.begin());
-  std::copy(std::begin(m.BatteryRam), std::end(m.BatteryRam), s->BatteryRam.begin());
-  std::copy(std::begin(m.VideoMemory), std::end(m.VideoMemory), s->VideoMemory.begin());
-  if (!hasChrRam) std::fill_n(s->VideoMemory.begin(), kPatternArea, 0);
-  std::copy(std::begin(m.SpriteMemory), std::end(m.SpriteMemory), s->SpriteMemory.begin());
-  s->HasChrRam = hasChrRam;
-
-  s->ScrollChanged = m.ScrollChanged;
-  s->DiscardRead = m.DiscardRead;
-  s->ScrollToggle = m.ScrollToggle;
-  s->BandScrollX = m.BandScrollX;
-  s->BandScrollY = m.BandScrollY;
-  s->ScrollX = m.ScrollX;
-  s->ScrollY = m.ScrollY;
-  s->VramAddress = m.VramAddress;
-  s->PpuControl = m.PpuControl;
-  s->PpuMask = m.PpuMask;
-  s->PpuStatus = m.PpuStatus;
-  s->OamAddress = m.OamAddress;
-
-  s->FrameSkip = m.FrameSkip;
-  s->BandStart = m.BandStart;
-  s->Sprite0Line = m.Sprite0Line;
-  s->LineCounter = m.LineCounter;
-  s->FrameCount = m.FrameCount;
-
-  for (int pad = 0; pad < 2; ++pad) {
-    s->PadButtons[pad] = m.Pads.PadButtons[pad];
-    s->PadBitIndex[pad] = m.Pads.PadBitIndex[pad];
-  }
-  s->Strobe = m.Pads.Strobe;
-
-  s->FrameBuffer = m.FrameBuffer;
-  s->Sound = TSoundLatchState::Of(m.Sound);
-  return s;
-}
 
 void TMachineState::ApplyTo(Machine& m) const {
   TCpuState& cpu = m.Cpu;
@@ -147,55 +96,54 @@ void TMachineState::ApplyTo(Machine& m) const {
   Sound.ApplyTo(m.Sound);
 }
 
-void TMachineState::Write(TStateWriter& out) const {
+void TMachineState::Write(const Machine& m, bool hasChrRam, TStateWriter& out) {
+  const TCpuState& cpu = m.Cpu;
   out.Begin(kCpuTag);
-  out.U8(A);
-  out.U8(P);
-  out.U8(X);
-  out.U8(Y);
-  out.U8(S);
-  out.U16(PC);
-  out.I32(CyclesPerLine);
-  out.I32(Budget);
-  out.U8(PendingInterrupt);
+  for (const std::uint8_t value : {cpu.A, cpu.P, cpu.X, cpu.Y, cpu.S}) out.U8(value);
+  out.U16(cpu.PC);
+  out.I32(cpu.CyclesPerLine);
+  out.I32(cpu.Budget);
+  out.U8(cpu.PendingInterrupt);
   out.End();
 
-  WriteBlock(out, kWorkRamTag, std::span<const std::uint8_t, sizeof(Machine::WorkRam)>(WorkRam));
-  WriteBlock(out, kBatteryRamTag,
-             std::span<const std::uint8_t, sizeof(Machine::BatteryRam)>(BatteryRam));
-  const std::span<const std::uint8_t, sizeof(Machine::VideoMemory)> video(VideoMemory);
+  WriteBlock(out, kWorkRamTag, std::span(m.WorkRam));
+  WriteBlock(out, kBatteryRamTag, std::span(m.BatteryRam));
+  const std::span video(m.VideoMemory);
   WriteBlock(out, kNameTablesTag, video.subspan<kPatternArea>());
-  if (HasChrRam) WriteBlock(out, kChrRamTag, video.first<kPatternArea>());
-  WriteBlock(out, kSpriteMemoryTag,
-             std::span<const std::uint8_t, sizeof(Machine::SpriteMemory)>(SpriteMemory));
+  if (hasChrRam) WriteBlock(out, kChrRamTag, video.first<kPatternArea>());
+  WriteBlock(out, kSpriteMemoryTag, std::span(m.SpriteMemory));
 
   out.Begin(kPictureTag);
-  for (const std::uint8_t value :
-       {ScrollChanged, DiscardRead, ScrollToggle, BandScrollX, BandScrollY, ScrollX, ScrollY}) {
+  for (const std::uint8_t value : {m.ScrollChanged, m.DiscardRead, m.ScrollToggle, m.BandScrollX,
+                                   m.BandScrollY, m.ScrollX, m.ScrollY}) {
     out.U8(value);
   }
-  out.U16(VramAddress);
-  for (const std::uint8_t value : {PpuControl, PpuMask, PpuStatus, OamAddress}) out.U8(value);
+  out.U16(m.VramAddress);
+  for (const std::uint8_t value : {m.PpuControl, m.PpuMask, m.PpuStatus, m.OamAddress}) {
+    out.U8(value);
+  }
   out.End();
 
   out.Begin(kClockTag);
-  for (const std::int32_t value : {FrameSkip, BandStart, Sprite0Line, LineCounter}) out.I32(value);
+  for (const std::int32_t value : {m.FrameSkip, m.BandStart, m.Sprite0Line, m.LineCounter}) {
+    out.I32(value);
+  }
   out.End();
 
   out.Begin(kFrameCountTag);
-  out.U64(FrameCount);
+  out.U64(m.FrameCount);
   out.End();
 
+  const TControllerPorts& pads = m.Pads;
   out.Begin(kPadsTag);
-  for (const std::uint8_t value :
-       {PadButtons[0], PadButtons[1], PadBitIndex[0], PadBitIndex[1], Strobe}) {
+  for (const std::uint8_t value : {pads.PadButtons[0], pads.PadButtons[1], pads.PadBitIndex[0],
+                                   pads.PadBitIndex[1], pads.Strobe}) {
     out.U8(value);
   }
   out.End();
 
-  WriteBlock(out, kFrameBufferTag,
-             std::span<const std::uint8_t, FrameWidth * FrameHeight>(FrameBuffer.Pixels));
-  Sound.Write(out);
+  WriteBlock(out, kFrameBufferTag, std::span(m.FrameBuffer.Pixels));
+  TSoundLatchState::Of(m.Sound).Write(out);
 }
 
 std::unique_ptr<TMachineState> TMachineState::Read(const TStateSections& sections, bool hasChrRam) {

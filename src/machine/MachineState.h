@@ -49,12 +49,12 @@ struct TMachineState {
   TFrameBuffer FrameBuffer;
   TSoundLatchState Sound;
 
+  // Straight from the machine, with no copy between: a save is made at every frame of a rewind.
   // hasChrRam: the cartridge has no CHR data, so its patterns live in video memory.
-  static std::unique_ptr<TMachineState> Of(const Machine& machine, bool hasChrRam);
+  static void Write(const Machine& machine, bool hasChrRam, TStateWriter& out);
   // The MIDI output is left alone: the caller re-sounds the held notes.
   void ApplyTo(Machine& machine) const;
 
-  void Write(TStateWriter& out) const;
   // Throws TStateError for a missing or damaged section or a value the machine cannot hold.
   static std::unique_ptr<TMachineState> Read(const TStateSections& sections, bool hasChrRam);
 };

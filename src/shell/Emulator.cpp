@@ -183,18 +183,28 @@ void TEmulator::SaveBattery() {
 }
 
 namespace {
+// The memories and the frame buffer with room to spare for the registers: one allocation.
+constexpr std::size_t kStateRoom = 96 * 1024;
+
 void NeedStartedCartridge(bool started) {
   if (!started) throw TStateError("no cartridge is started");
 }
 }  // namespace
 
 std::vector<std::uint8_t> TEmulator::SaveState() const {
+  std::vector<std::uint8_t> state;
+  SaveState(state);
+  return state;
+}
+
+void TEmulator::SaveState(std::vector<std::uint8_t>& into) const {
   NeedStartedCartridge(cartridgeStarted_);
   const bool hasChrRam = cartridge_.Info.ChrPages == 0;
-  TStateWriter out;
-  TMachineState::Of(machine_, hasChrRam)->Write(out);
+  TStateWriter out(std::move(into));
+  out.Reserve(kStateRoom);
+  TMachineState::Write(machine_, hasChrRam, out);
   TBoardState::Of(machine_).Write(out, cartridge_.Info);
-  return out.Take();
+  into = out.Take();
 }
 
 void TEmulator::LoadState(std::span<const std::uint8_t> state) {

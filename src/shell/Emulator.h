@@ -87,6 +87,8 @@ class TEmulator {
   // pump or while paused, a state continues exactly as the run would have; a load in the pump
   // carries on from the loaded state when the pump returns.
   std::vector<std::uint8_t> SaveState() const;
+  // The same into a buffer whose room is used again (for a save at every frame).
+  void SaveState(std::vector<std::uint8_t>& into) const;
   // Decodes and checks the whole buffer before it changes anything: a buffer that is damaged or
   // of another cartridge throws TStateError and leaves the machine as it was. A load re-sounds
   // the notes the state holds (All Notes Off first); the picture is the state's frame, for the
