@@ -33,6 +33,10 @@ struct TCpuState {
   std::uint16_t PC = 0;
   std::int32_t CyclesPerLine = 115;
   std::int32_t Budget = 0;  // may go below zero
+  // An interrupt the scanline clock has raised and the CPU not yet taken: held while the frame's
+  // message pump runs, and over a stop there, so that a state saved or loaded in the pump, or a
+  // pause, takes it as an uninterrupted run would. CpuRun takes it on entry.
+  TInterruptKind PendingInterrupt = ikNone;
 
   // Run-loop nesting. A CpuRun started while another is suspended in its scanline tick does not
   // start a second loop: it marks the running one as superseded and returns, and the running loop

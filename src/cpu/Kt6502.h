@@ -51,6 +51,11 @@ std::uint16_t CpuRun(TCpuState& s, Bus& bus) {
   }
   const kt6502::TRunDepthGuard guard(s);
   s.Superseded = false;  // a tick that left by an exception may have left it set
+  if (s.PendingInterrupt != ikNone) {
+    const TInterruptKind pending = s.PendingInterrupt;
+    s.PendingInterrupt = ikNone;
+    CpuInterrupt(s, bus, pending);
+  }
   for (;;) {
     kt6502::InterpretLine(s, bus);  // instructions until Budget <= 0
 

@@ -19,6 +19,7 @@ void CpuReset(TCpuState& s, Bus& bus) {
   s.S = 0xFF;
   kt6502::LoadVector(s, bus, 0xFFFC);
   s.Budget = s.CyclesPerLine;
+  s.PendingInterrupt = ikNone;
 }
 
 // Takes an NMI always and an IRQ only while I is clear; a masked IRQ is dropped, not held.

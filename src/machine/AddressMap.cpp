@@ -56,6 +56,7 @@ void Machine::ClearMemories() {
   std::memset(SpriteMemory, 0, sizeof SpriteMemory);
   std::memset(BatteryRam, 0, sizeof BatteryRam);
   std::memset(WorkRam, 0, sizeof WorkRam);
+  FrameCount = 0;
 }
 
 void Machine::ResetRegisters() {

@@ -75,6 +75,7 @@ class Machine final {
   std::int32_t BandStart = 0;
   std::int32_t Sprite0Line = 0;
   std::int32_t LineCounter = 0;
+  std::uint64_t FrameCount = 0;  // vertical blanks since the cartridge started
 
   TFrameBuffer FrameBuffer;
 
@@ -136,7 +137,7 @@ class Machine final {
   void RenderBackground(std::int32_t first, std::int32_t last);
   void RenderSprites(std::int32_t first, std::int32_t end);
 
-  // The memories a cartridge leaves behind, all zero again.
+  // The memories a cartridge leaves behind, all zero again, and the frame count.
   void ClearMemories();
   // The registers' values at a start or reset, before the CPU's own reset: the picture unit's
   // registers, the controller ports' read-out and the scanline clock. Memories, scroll and the

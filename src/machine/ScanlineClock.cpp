@@ -48,9 +48,15 @@ TInterruptKind Machine::ScanlineTick() {
     Pads.PollPad();
     PpuStatus =
         static_cast<std::uint8_t>((PpuStatus & ~ppu::StatusSprite0) | ppu::StatusVerticalBlank);
-    if ((PpuControl & ppu::ControlNmiOnVerticalBlank) != 0) answer = ikNMI;
+    ++FrameCount;
+    // The pump may save or load a state, or stop the loop: the CPU state then holds what the run
+    // loop does after the tick, the budget of a new line and the interrupt to take.
+    Cpu.PendingInterrupt = (PpuControl & ppu::ControlNmiOnVerticalBlank) != 0 ? ikNMI : ikNone;
+    Cpu.Budget = Cpu.CyclesPerLine;
     Host.Pump->ProcessMessages();
-    if (!EmulationRunning) answer = ikStop;
+    if (!EmulationRunning) return ikStop;  // the interrupt waits for the next run
+    answer = Cpu.PendingInterrupt;
+    Cpu.PendingInterrupt = ikNone;
   }
   return answer;
 }

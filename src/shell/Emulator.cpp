@@ -2,7 +2,10 @@
 
 #include <utility>
 
+#include "base/StateSections.h"
+#include "cartridge/BoardState.h"
 #include "cpu/Kt6502.h"
+#include "machine/MachineState.h"
 #include "machine/PictureRegisters.h"
 #include "shell/KeyBinding.h"
 
@@ -83,11 +86,8 @@ void TEmulator::Recover(std::exception_ptr error) {
   host_.Errors->ReportError(error);
 }
 
-// A run resumed after a stop at a vertical blank first takes the NMI that the stop stood in for,
-// so that neither a pause nor a frame advance costs the program a frame's interrupt.
 void TEmulator::Run() {
   machine_.EmulationRunning = true;
-  if (std::exchange(pendingNmi_, false)) CpuInterrupt(machine_.Cpu, machine_, ikNMI);
   CpuRun(machine_.Cpu, machine_);
 }
 
@@ -102,7 +102,6 @@ void TEmulator::StartCartridge(const std::string& path, bool run) {
   cartridgeStarted_ = true;
   screenShotEnabled_ = true;
   cartridge_.ResetMachine();
-  pendingNmi_ = false;
   machine_.Log("6502 engine started.");
   machine_.Sound.OpenMidiOutput();
   // A view that cannot be set up (a malformed full-screen mode) ends the start before the run
@@ -164,7 +163,6 @@ void TEmulator::Reset() {
     if (!cartridgeStarted_) return;
     machine_.EmulationRunning = false;
     cartridge_.ResetMachine();
-    pendingNmi_ = false;
     Run();
   });
 }
@@ -250,12 +248,7 @@ void TEmulator::TFramePump::ProcessMessages() {
     core_.pacer_->WaitForFrame();
   }
   if (core_.host_.Pump != nullptr) core_.host_.Pump->ProcessMessages();
-  Machine& machine = core_.machine_;
-  if (core_.advancing_) machine.EmulationRunning = false;
-  // The scanline clock answers this vertical blank with the stop instead of its NMI.
-  if (!machine.EmulationRunning) {
-    core_.pendingNmi_ = (machine.PpuControl & ppu::ControlNmiOnVerticalBlank) != 0;
-  }
+  if (core_.advancing_) core_.machine_.EmulationRunning = false;
 }
 
 void TEmulator::TFramePresenter::PresentFrame(const TFrameBuffer& frame) {
@@ -265,6 +258,43 @@ void TEmulator::TFramePresenter::PresentFrame(const TFrameBuffer& frame) {
     if (!core_.pacer_->PresentDue()) return;
   }
   core_.host_.Frames->PresentFrame(frame);
+}
+
+namespace {
+// The memories and the frame buffer with room to spare for the registers: one allocation.
+constexpr std::size_t kStateRoom = 96 * 1024;
+
+void NeedStartedCartridge(bool started) {
+  if (!started) throw TStateError("no cartridge is started");
+}
+}  // namespace
+
+std::vector<std::uint8_t> TEmulator::SaveState() const {
+  std::vector<std::uint8_t> state;
+  SaveState(state);
+  return state;
+}
+
+void TEmulator::SaveState(std::vector<std::uint8_t>& into) const {
+  NeedStartedCartridge(cartridgeStarted_);
+  const bool hasChrRam = cartridge_.Info.ChrPages == 0;
+  TStateWriter out(std::move(into));
+  out.Reserve(kStateRoom);
+  TMachineState::Write(machine_, hasChrRam, out);
+  TBoardState::Of(machine_).Write(out, cartridge_.Info);
+  into = out.Take();
+}
+
+void TEmulator::LoadState(std::span<const std::uint8_t> state) {
+  NeedStartedCartridge(cartridgeStarted_);
+  const bool hasChrRam = cartridge_.Info.ChrPages == 0;
+  const TStateSections sections(state);
+  const auto machineState = TMachineState::Read(sections, hasChrRam);
+  const TBoardState board = TBoardState::Read(sections, machine_, cartridge_.Info);
+  // Checked whole: from here nothing can fail.
+  machineState->ApplyTo(machine_);
+  board.ApplyTo(machine_);
+  machine_.Sound.Resound();
 }
 
 TCommandStates TEmulator::CommandStates() const {

@@ -14,7 +14,9 @@
 #include <cstdint>
 #include <exception>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "base/Clock.h"
 #include "base/LogSink.h"
@@ -80,6 +82,23 @@ class TEmulator {
   void ClearFrame() { machine_.ClearFrame(); }
   // Set, idle loops are stepped instruction by instruction instead of fast-forwarded.
   void SetExactSteps(bool exact) { machine_.ExactSteps = exact; }
+
+  // Vertical blanks since the cartridge started, also those of a loaded state's past.
+  std::uint64_t FrameNumber() const { return machine_.FrameCount; }
+
+  // --- Saved states, in memory --------------------------------------------------------------
+  // Everything that decides the machine's future, as tagged sections (base/StateSections.h).
+  // Both need a started cartridge and throw TStateError without one. Taken in a frame's message
+  // pump or while paused, a state continues exactly as the run would have; a load in the pump
+  // carries on from the loaded state when the pump returns.
+  std::vector<std::uint8_t> SaveState() const;
+  // The same into a buffer whose room is used again (for a save at every frame).
+  void SaveState(std::vector<std::uint8_t>& into) const;
+  // Decodes and checks the whole buffer before it changes anything: a buffer that is damaged or
+  // of another cartridge throws TStateError and leaves the machine as it was. A load re-sounds
+  // the notes the state holds (All Notes Off first); the picture is the state's frame, for the
+  // owner to present.
+  void LoadState(std::span<const std::uint8_t> state);
 
   TSettings Settings;
   TKeyboardState Keyboard;  // keys held in the window, and whether it is in front
@@ -179,7 +198,6 @@ class TEmulator {
   std::int32_t speed_ = NormalSpeed;
   bool fastForward_ = false;
   bool advancing_ = false;   // inside the one frame of AdvanceFrame
-  bool pendingNmi_ = false;  // the last stop took the place of a vertical blank's NMI
 };
 
 }  // namespace zarvex

@@ -8,7 +8,7 @@ namespace zarvex {
 
 namespace {
 
-constexpr int kToneChannels = 4;  // pulse 1, pulse 2, triangle, noise: all handled alike
+constexpr int kToneChannels = SoundToneChannels;  // all handled alike
 constexpr std::uint32_t kClockDividend = 111860;
 constexpr std::uint32_t kKeyDivisor = 49716;
 constexpr std::uint8_t kFluteProgram = 73;
@@ -68,22 +68,18 @@ void TSoundLatch::PlayChannelNote(int channel) {
 }
 
 void TSoundLatch::PlayApuNote(int channel, std::uint16_t frequency, std::uint8_t velocity) {
+  const std::uint8_t key = MidiKeyOf(frequency);
+  // Kept while muted too, so that the notes sound on when the sound comes back.
+  Sounding[channel].Set(key, velocity != 0);
   if (Muted) return;
   // The flute goes to MIDI channel 0 before every note, whichever channel the note is for.
   Midi->ShortMessage(MidiShortMessage(MidiProgramChange, kFluteProgram));
   const auto noteOn = static_cast<std::uint8_t>(MidiNoteOn + channel);
-  Midi->ShortMessage(MidiShortMessage(noteOn, MidiKeyOf(frequency), velocity));
+  Midi->ShortMessage(MidiShortMessage(noteOn, key, velocity));
 }
 
 void TSoundLatch::OpenMidiOutput() {
   Midi->Open();
-}
-
-// Notes are only ever released by a velocity-0 Note On, so without this a note would keep
-// sounding on an external synthesizer after the cartridge is freed.
-void TSoundLatch::CloseMidiOutput() {
-  SilenceNotes();
-  Midi->Close();
 }
 
 void TSoundLatch::SilenceNotes() {
@@ -93,11 +89,30 @@ void TSoundLatch::SilenceNotes() {
   }
 }
 
-// A channel never written holds period 0 with length index 0: no note.
 void TSoundLatch::ResoundHeldNotes() {
+  if (Muted) return;
   for (int channel = 0; channel < kToneChannels; ++channel) {
-    if ((ApuLatch[HighRegister(channel)] >> 3) != 0) PlayChannelNote(channel);
+    const auto noteOn = static_cast<std::uint8_t>(MidiNoteOn + channel);
+    for (int key = 0; key < MidiKeyCount; ++key) {
+      if (!Sounding[channel].Has(key)) continue;
+      Midi->ShortMessage(MidiShortMessage(MidiProgramChange, kFluteProgram));
+      Midi->ShortMessage(
+          MidiShortMessage(noteOn, static_cast<std::uint8_t>(key), kSoundingVelocity));
+    }
   }
+}
+
+void TSoundLatch::Resound() {
+  SilenceNotes();
+  ResoundHeldNotes();
+}
+
+// Notes are only ever released by a velocity-0 Note On, so without this a note would keep
+// sounding on an external synthesizer after the cartridge is freed.
+void TSoundLatch::CloseMidiOutput() {
+  SilenceNotes();
+  for (TSoundingKeys& keys : Sounding) keys = {};
+  Midi->Close();
 }
 
 namespace {

@@ -119,6 +119,8 @@ TEST(SoundRegisterTest, MutedWritesSendNothingAndTheHeldNotesSoundAgain) {
       {"nothing written", {}, {}},
       {"one held note", {{0x4002, 0xFD}, {0x4003, 0x08}}, {"C0 49", "90 44 40"}},
       {"released", {{0x4002, 0xFD}, {0x4003, 0x08}, {0x4003, 0x00}}, {}},
+      // A period write starts a note without releasing the channel's earlier one: the synthesizer
+      // holds both keys, and both sound again.
       {"every tone channel, in order",
        {{0x400F, 0x08},
         {0x400E, 0xFD},
@@ -127,7 +129,8 @@ TEST(SoundRegisterTest, MutedWritesSendNothingAndTheHeldNotesSoundAgain) {
         {0x4007, 0x0B},
         {0x4006, 0xE8},
         {0x4003, 0x08}},
-       {"C0 49", "90 7C 40", "C0 49", "91 49 40", "C0 49", "92 44 40", "C0 49", "93 44 40"}},
+       {"C0 49", "90 7C 40", "C0 49", "91 49 40", "C0 49", "91 78 40", "C0 49", "92 44 40",
+        "C0 49", "92 7C 40", "C0 49", "93 44 40", "C0 49", "93 7C 40"}},
       {"pulse 2 released, triangle held",
        {{0x4006, 0xE8}, {0x4007, 0x0B}, {0x4007, 0x03}, {0x400A, 0xFD}, {0x400B, 0xF8}},
        {"C0 49", "92 44 40"}},
