@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Zarvex builds and runs with, only those that are missing. The
 # Windows core check's cross compiler and Wine (g++-mingw-w64-x86-64, wine64) are left to the
-# developer: scripts/windows-core-check.sh skips without them.
+# developer: scripts/windows-core-check.sh skips without them; zlib built for it
+# (libz-mingw-w64-dev) is small and installed here.
 set -euo pipefail
 
 packages=(
@@ -9,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libsdl2-dev libfluidsynth-dev librtmidi-dev timgm6mb-soundfont
   xvfb xauth xdotool x11-apps x11-utils openbox
-  zlib1g-dev
+  zlib1g-dev libz-mingw-w64-dev
   desktop-file-utils appstream librsvg2-bin
   fonts-dejavu-core fonts-noto-core fonts-noto-extra
   clang libclang-rt-14-dev

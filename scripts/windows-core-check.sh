@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # windows-core-check.sh [BUILD_DIR] [ctest options...]: cross-builds the portable core and its
 # tests for 64-bit Windows with MinGW-w64 and runs them under Wine. Needs the Debian packages
-# g++-mingw-w64-x86-64 and wine64 (it installs nothing); exits 77 when either is missing. zlib for
-# the target (libz-mingw-w64-dev) is optional: without it the save-state file is left out.
+# g++-mingw-w64-x86-64 and wine64, and zlib for the target, libz-mingw-w64-dev (it installs
+# nothing; scripts/install-deps.sh brings the last); exits 77 when one is missing.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$here/build/windows}"
@@ -13,6 +13,10 @@ wine=$(command -v wine64 || true)
 [ -z "$wine" ] && wine=$(command -v wine || true)
 if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null || [ -z "$wine" ]; then
   echo "SKIP: the Windows core check needs g++-mingw-w64-x86-64 and wine64"
+  exit 77
+fi
+if [ ! -f /usr/x86_64-w64-mingw32/include/zlib.h ]; then
+  echo "SKIP: the Windows core check needs zlib for MinGW-w64 (libz-mingw-w64-dev)"
   exit 77
 fi
 

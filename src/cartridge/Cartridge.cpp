@@ -29,11 +29,38 @@ std::string Formatted(const char* format, int value) {
   return line;
 }
 
+// The files a cartridge keeps beside itself share its name up to and including the first dot.
+std::string SaveFileName(const std::string& romFileName, const std::string& extension) {
+  const std::size_t dot = romFileName.find('.');
+  std::string name = dot == std::string::npos ? std::string() : romFileName.substr(0, dot + 1);
+  name += extension;
+  return name;
+}
+
 }  // namespace
 
 std::string TCartridge::BatteryFileName() const {
-  const std::size_t dot = Info.RomFileName.find('.');
-  return (dot == std::string::npos ? std::string() : Info.RomFileName.substr(0, dot + 1)) + "sav";
+  return SaveFileName(Info.RomFileName, "sav");
+}
+
+std::string TCartridge::StateFileName(int slot) const {
+  std::string extension = "st";
+  extension += static_cast<char>('0' + slot % 10);
+  return SaveFileName(Info.RomFileName, extension);
+}
+
+TSha1Digest TCartridge::ImageDigest() const {
+  const TBankTable& banks = machine_.Board.Banks;
+  TSha1 sha1;
+  sha1.Add(Info.Header.Bytes, sizeof Info.Header.Bytes);
+  sha1.Add(banks.PrgImage.data(), banks.PrgImage.size());
+  sha1.Add(banks.ChrImage.data(), banks.ChrImage.size());
+  return sha1.Finish();
+}
+
+std::uint64_t TCartridge::ImageSize() const {
+  const TBankTable& banks = machine_.Board.Banks;
+  return sizeof Info.Header.Bytes + banks.PrgImage.size() + banks.ChrImage.size();
 }
 
 bool TCartridge::ReadNesImage(const std::string& path) {

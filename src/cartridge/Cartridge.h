@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/Sha1.h"
 #include "cartridge/CartridgeInfo.h"
 #include "machine/Machine.h"
 
@@ -29,6 +30,16 @@ class TCartridge {
   void SaveBatteryFile();
   // RomFileName up to and including its first dot, then "sav".
   std::string BatteryFileName() const;
+  // The save-state slot's file beside the battery file: RomFileName up to and including its first
+  // dot, then "st" and the slot's digit (0-9).
+  std::string StateFileName(int slot) const;
+  // The image as it runs, named for the files made from it: the SHA-1 of its 16-byte header, PRG
+  // and CHR data (as read, zeros where the file was short), and their size. For a well-formed
+  // image without a trainer, the SHA-1 and size of the file.
+  TSha1Digest ImageDigest() const;
+  // The path the image was loaded from.
+  const std::string& ImagePath() const { return imagePath_; }
+  std::uint64_t ImageSize() const;
 
  private:
   // False, with one log line, when the battery file would be the image itself: such a cartridge

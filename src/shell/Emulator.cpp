@@ -97,6 +97,7 @@ void TEmulator::StartCartridge(const std::string& path, bool run) {
     machine_.EmulationRunning = false;
     FreeSequence();
   }
+  beforeLoad_.clear();  // the undo of a load belongs to the cartridge it was made on
   if (!cartridge_.ReadNesImage(path)) return;
   if (!cartridge_.InitCartridgeMemory()) return;
   cartridgeStarted_ = true;

@@ -22,6 +22,7 @@
 #include "base/LogSink.h"
 #include "cartridge/Cartridge.h"
 #include "machine/HostInterfaces.h"
+#include "savestate/StateFile.h"
 #include "machine/Machine.h"
 #include "shell/FramePacer.h"
 #include "shell/InputComponent.h"
@@ -99,6 +100,24 @@ class TEmulator {
   // the notes the state holds (All Notes Off first); the picture is the state's frame, for the
   // owner to present.
   void LoadState(std::span<const std::uint8_t> state);
+
+  // --- Saved states, in files -----------------------------------------------------------------
+  // None of these is a command: a failure throws and leaves the machine and the cartridge as they
+  // were, for the caller to report (a TFileError naming the file, or a TStateError).
+  // The image a state file belongs to: the SHA-1 and size of the header, PRG and CHR data run.
+  TImageIdentity Image() const;
+  // Writes the machine's state with the frame's thumbnail, frame number and the time now.
+  void SaveStateFile(const std::string& path);
+  // Reads and checks the whole file, then loads it and presents its picture at once, paused or
+  // not. The machine as it was just before is kept for UndoLoadState.
+  void LoadStateFile(const std::string& path);
+  // Whether a load can be undone: a state file was loaded since the cartridge started.
+  bool CanUndoLoad() const { return cartridgeStarted_ && !beforeLoad_.empty(); }
+  // The machine as it was just before the last LoadStateFile, presented at once; once only.
+  void UndoLoadState();
+  // The file of save-state slot 0-9 beside the battery file (same naming rule); empty while no
+  // cartridge is started.
+  std::string StateSlotPath(int slot) const;
 
   TSettings Settings;
   TKeyboardState Keyboard;  // keys held in the window, and whether it is in front
@@ -197,6 +216,7 @@ class TEmulator {
   TFramePresenter presenter_{*this};
   std::int32_t speed_ = NormalSpeed;
   bool fastForward_ = false;
+  std::vector<std::uint8_t> beforeLoad_;  // empty: no load to undo
   bool advancing_ = false;   // inside the one frame of AdvanceFrame
 };
 
