@@ -12,7 +12,8 @@ seconds=${1:?usage: run-fuzzers.sh SECONDS [TARGET...]}
 shift
 build=$(realpath "${FUZZ_BUILD_DIR:-$here/../../build/fuzz}")
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(fuzz_image fuzz_mapper_prg fuzz_input_script fuzz_settings_ini)
+[[ ${#targets[@]} -gt 0 ]] || targets=(fuzz_image fuzz_mapper_prg fuzz_input_script fuzz_settings_ini
+                                       fuzz_state)
 roms=$build/roms
 
 # The mapper target's seeds: the PRG data of each test cartridge, as every mapper.
@@ -28,12 +29,21 @@ mapper_seeds() {
   echo "$out"
 }
 
+# The state target's seeds: good states of its cartridge, which the target itself saves.
+state_seeds() {
+  local out=$build/fuzz-seeds/fuzz_state
+  mkdir -p "$out"
+  ZARVEX_FUZZ_STATE_SEEDS=$out "$build/tests/fuzz/fuzz_state" >/dev/null 2>&1
+  echo "$out"
+}
+
 seeds_of() {
   case $1 in
     fuzz_image) echo "$roms" ;;
     fuzz_mapper_prg) mapper_seeds ;;
     fuzz_input_script) echo "$here/seeds/input_script" ;;
     fuzz_settings_ini) echo "$here/seeds/settings_ini" ;;
+    fuzz_state) state_seeds ;;
     *) echo "unknown fuzz target $1" >&2; return 1 ;;
   esac
 }
