@@ -13,7 +13,7 @@ shift
 build=$(realpath "${FUZZ_BUILD_DIR:-$here/../../build/fuzz}")
 targets=("$@")
 [[ ${#targets[@]} -gt 0 ]] || targets=(fuzz_image fuzz_mapper_prg fuzz_input_script fuzz_settings_ini
-                                  fuzz_state_file)
+                                  fuzz_state_file fuzz_state)
 roms=$build/roms
 
 # The mapper target's seeds: the PRG data of each test cartridge, as every mapper.
@@ -29,6 +29,14 @@ mapper_seeds() {
   echo "$out"
 }
 
+# The state target's seeds: good states of its cartridge, which the target itself saves.
+state_seeds() {
+  local out=$build/fuzz-seeds/fuzz_state
+  mkdir -p "$out"
+  ZARVEX_FUZZ_STATE_SEEDS=$out "$build/tests/fuzz/fuzz_state" >/dev/null 2>&1
+  echo "$out"
+}
+
 seeds_of() {
   case $1 in
     fuzz_image) echo "$roms" ;;
@@ -36,6 +44,7 @@ seeds_of() {
     fuzz_input_script) echo "$here/seeds/input_script" ;;
     fuzz_settings_ini) echo "$here/seeds/settings_ini" ;;
     fuzz_state_file) echo "$here/seeds/state_file" ;;
+    fuzz_state) state_seeds ;;
     *) echo "unknown fuzz target $1" >&2; return 1 ;;
   esac
 }

@@ -238,20 +238,22 @@ TEST_P(SaveStateExactness, LoadsContinueAsTheUninterruptedRun) {
   }
 }
 
-std::vector<fs::path> OwnCartridges() {
+std::vector<fs::path> CartridgesIn(const fs::path& folder) {
   std::vector<fs::path> roms;
-  for (const fs::directory_entry& entry : fs::directory_iterator(ZARVEX_TEST_ROM_DIR)) {
-    if (entry.is_regular_file() && entry.path().extension() == ".nes") {
-      roms.push_back(entry.path());
-    }
+  if (!fs::is_directory(folder)) return roms;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    std::string extension = entry.path().extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    if (entry.is_regular_file() && extension == ".nes") roms.push_back(entry.path());
   }
   std::sort(roms.begin(), roms.end());
   return roms;
 }
 
-std::vector<TExactCase> ExactCases() {
+std::vector<TExactCase> ExactCases(const fs::path& folder) {
   std::vector<TExactCase> cases;
-  for (const fs::path& rom : OwnCartridges()) {
+  for (const fs::path& rom : CartridgesIn(folder)) {
     for (const std::uint64_t frame : {0, 3, 31, 130}) {
       for (const bool exact : {false, true}) cases.push_back({rom, frame, exact});
     }
@@ -267,8 +269,12 @@ std::string ExactCaseName(const testing::TestParamInfo<TExactCase>& info) {
          (info.param.ExactSteps ? "_stepped" : "_fast");
 }
 
-INSTANTIATE_TEST_SUITE_P(OwnCartridges, SaveStateExactness, testing::ValuesIn(ExactCases()),
-                         ExactCaseName);
+INSTANTIATE_TEST_SUITE_P(OwnCartridges, SaveStateExactness,
+                         testing::ValuesIn(ExactCases(ZARVEX_TEST_ROM_DIR)), ExactCaseName);
+
+// The public cartridges beside the project, when they are there.
+INSTANTIATE_TEST_SUITE_P(PublicCartridges, SaveStateExactness,
+                         testing::ValuesIn(ExactCases(ZARVEX_PUBLIC_ROM_DIR)), ExactCaseName);
 
 // --- Refused buffers ------------------------------------------------------------------------
 
