@@ -1,4 +1,5 @@
 // zarvex-run: runs a cartridge without a window, for a number of frames, then frees it.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -89,9 +90,16 @@ int Run(const TRunnerOptions& options) {
   TEmulator emulator(links);
   emulator.SetExactSteps(options.ExactSteps);
   // A stop signal ends the run at the next frame, as the frame limit does.
+  // A state saved in the frame's pump continues exactly as the run goes on from there.
+  const auto saveStatesAt = [&](int frames) {
+    for (const TStateSavePoint& point : options.SaveStates) {
+      if (point.Frame == frames) emulator.SaveStateFile(point.Path);
+    }
+  };
   host.OnFrame = [&](int frames) {
     if (pads) pads->SetFrame(frames);
     if (wav) wav->AdvanceFrames(1);
+    saveStatesAt(frames);
     if (StopSignal() != 0 && emulator.EmulationRunning()) emulator.PauseOrRun();
   };
   host.OnFrameLimit = [&] {
@@ -101,11 +109,30 @@ int Run(const TRunnerOptions& options) {
 
   // A failed command has already freed its cartridge, so the battery file is written before the
   // error ends the run.
+  // A state to load, or to save before the first frame, is handled with the cartridge started
+  // paused; the run then goes on from there.
+  const bool startPaused = !options.LoadStatePath.empty() ||
+                           std::any_of(options.SaveStates.begin(), options.SaveStates.end(),
+                                       [](const TStateSavePoint& p) { return p.Frame == 0; });
   const auto start = std::chrono::steady_clock::now();
-  emulator.LoadCartridge(options.RomPath, options.Frames > 0);
+  emulator.LoadCartridge(options.RomPath, options.Frames > 0 && !startPaused);
   host.FlushLog();
   if (!host.Errors().empty()) return FailedCommands(host.Errors());
   if (!emulator.CartridgeStarted()) return kExitNotRunnable;
+  if (startPaused) {
+    try {
+      if (!options.LoadStatePath.empty()) emulator.LoadStateFile(options.LoadStatePath);
+      saveStatesAt(0);
+    } catch (...) {
+      const std::exception_ptr failure = std::current_exception();
+      emulator.FreeRom();
+      host.FlushLog();
+      return Failed(failure);
+    }
+    if (options.Frames > 0) emulator.PauseOrRun();
+    host.FlushLog();
+    if (!host.Errors().empty()) return FailedCommands(host.Errors());
+  }
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 
   // Free first, so that the battery file is written even when the screen shot fails; freeing

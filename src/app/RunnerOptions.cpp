@@ -1,6 +1,8 @@
 #include "app/RunnerOptions.h"
 
 #include <charconv>
+#include <string>
+#include <utility>
 
 #include "base/Text.h"
 
@@ -24,6 +26,10 @@ Options:
   --exact-steps         step every instruction of the cartridge's idle loops instead of
                         fast-forwarding them (same results, for comparing the two)
   --wav FILE            render the sound with the built-in synthesizer into a 44.1 kHz WAV file
+  --save-state FRAME:FILE
+                        write the machine's state after FRAME frames of this run (0: before
+                        the first) to FILE; may be given more than once
+  --load-state FILE     start from the state in FILE, which must be of the same image
   --help                print this text
 
 Input scripts (--input SCRIPT): one line per change, FRAME CONTROLLER BUTTON... or
@@ -46,6 +52,14 @@ bool ParseCount(const std::string& text, int& value) {
   const char* end = text.data() + text.size();
   auto [next, error] = std::from_chars(text.data(), end, value);
   return error == std::errc() && next == end && value >= 0;
+}
+
+// FRAME:FILE, split at the first colon, so that FILE may hold colons of its own.
+bool ParseSavePoint(const std::string& text, TStateSavePoint& point) {
+  const std::size_t colon = text.find(':');
+  if (colon == std::string::npos || colon + 1 == text.size()) return false;
+  point.Path = text.substr(colon + 1);
+  return ParseCount(text.substr(0, colon), point.Frame);
 }
 
 }  // namespace
@@ -81,6 +95,16 @@ TRunnerOptions ParseRunnerOptions(const std::vector<std::string>& arguments, std
       if (!value(options.WavPath)) return options;
     } else if (argument == "--midi-port") {
       if (!value(options.MidiPort)) return options;
+    } else if (argument == "--load-state") {
+      if (!value(options.LoadStatePath)) return options;
+    } else if (argument == "--save-state") {
+      if (!value(text)) return options;
+      TStateSavePoint point;
+      if (!ParseSavePoint(text, point)) {
+        error = "--save-state needs FRAME:FILE, not " + QuotedExcerpt(text);
+        return options;
+      }
+      options.SaveStates.push_back(std::move(point));
     } else if (argument == "--bench") {
       options.Bench = true;
     } else if (argument == "--quiet") {
@@ -105,6 +129,15 @@ TRunnerOptions ParseRunnerOptions(const std::vector<std::string>& arguments, std
     }
   }
   if (options.RomPath.empty() && !options.Help && !options.ListMidiPorts) error = "no ROM given";
+  for (const TStateSavePoint& point : options.SaveStates) {
+    if (error.empty() && point.Frame > options.Frames) {
+      error = "--save-state ";
+      error += std::to_string(point.Frame);
+      error += ":... lies beyond the run's ";
+      error += std::to_string(options.Frames);
+      error += " frames";
+    }
+  }
   return options;
 }
 

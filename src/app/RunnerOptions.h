@@ -7,6 +7,12 @@
 
 namespace zarvex {
 
+// --save-state FRAME:FILE: the state after FRAME frames of this run is written to FILE.
+struct TStateSavePoint {
+  int Frame = 0;
+  std::string Path;
+};
+
 struct TRunnerOptions {
   std::string RomPath;
   int Frames = 600;
@@ -14,6 +20,8 @@ struct TRunnerOptions {
   std::string InputScriptPath;
   std::string WavPath;
   std::string MidiPort;  // empty: the built-in synthesizer
+  std::string LoadStatePath;               // empty: start the cartridge afresh
+  std::vector<TStateSavePoint> SaveStates;  // in the order given
   bool Bench = false;
   bool Quiet = false;
   bool MidiLog = false;

@@ -16,6 +16,7 @@ constexpr std::uint32_t RotateLeft(std::uint32_t value, int bits) {
 TSha1::TSha1() : state_{0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u, 0xC3D2E1F0u} {}
 
 void TSha1::Add(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return;  // an empty vector's data() may be null, which memcpy may not be given
   totalSize_ += size;
   if (pendingSize_ > 0) {
     const std::size_t taken = std::min(size, pending_.size() - pendingSize_);
