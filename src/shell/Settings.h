@@ -35,6 +35,7 @@ inline constexpr TPadKeys DefaultPadKeys = {VkUp,    VkDown, VkLeft,   VkRight,
                                             VkPrior, VkNext, VkReturn, VkSpace};
 
 inline constexpr int RecentFileCount = 5;
+inline constexpr int StateSlotCount = 10;  // the slots 0-9 of each image, chosen by the digits
 
 enum TWindowMode : std::int32_t { WindowModeNormal = 0, WindowModeDouble = 1, WindowModeFull = 2 };
 
@@ -52,6 +53,8 @@ struct TSettings {
   std::string MidiPort;  // system MIDI port by name; empty for the built-in synthesizer
   // The speed while Tab is held, a percent of the console's rate (EmulationSpeed.h).
   std::int32_t FastForwardSpeed = DefaultFastForwardSpeed;
+  // The save-state slot F5 and F7 use, 0 to StateSlotCount - 1.
+  std::int32_t StateSlot = 0;
 };
 
 }  // namespace zarvex

@@ -43,6 +43,14 @@ class TValueReader {
     field = fallback;
   }
 
+  // A number outside the slots takes the default too.
+  void Slot(const std::string& name, std::int32_t& field, std::int32_t fallback) {
+    field = StoredInteger(name).value_or(fallback);
+    if (field >= 0 && field < StateSlotCount) return;
+    log_.AppendLine("Setting \"" + name + "\" is not a slot number; using its default.");
+    field = fallback;
+  }
+
   void Text(const std::string& name, std::string& field, const std::string& fallback) {
     field = store_.ValueExists(name) ? store_.ReadText(name) : fallback;
   }
@@ -94,6 +102,7 @@ bool LoadSettings(ISettingsStore& store, TSettings& settings, ILogSink& log) {
   for (std::size_t i = 0; i < settings.RecentFiles.size(); ++i)
     settings.RecentFiles[i] = store.ReadText(RecentFileValueName(i));
   read.Speed("FastForwardSpeed", settings.FastForwardSpeed, defaults.FastForwardSpeed);
+  read.Slot("StateSlot", settings.StateSlot, defaults.StateSlot);
   store.Close();
   return true;
 }
@@ -115,6 +124,7 @@ bool SaveSettings(ISettingsStore& store, const TSettings& settings) {
   for (std::size_t i = 0; i < settings.RecentFiles.size(); ++i)
     store.WriteText(RecentFileValueName(i), settings.RecentFiles[i]);
   store.WriteInteger("FastForwardSpeed", settings.FastForwardSpeed);
+  store.WriteInteger("StateSlot", settings.StateSlot);
   store.Close();
   return true;
 }

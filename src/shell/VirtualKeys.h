@@ -34,6 +34,7 @@ enum TVirtualKey : std::int32_t {
   VkLWin = 91,
   VkRWin = 92,
   VkApps = 93,
+  Vk0 = 48,  // the top row's digits are their characters' codes, 48-57
   VkP = 80,  // letters are their capitals' codes
   VkNumpad0 = 96,
   VkNumpad1 = 97,
@@ -53,6 +54,9 @@ enum TVirtualKey : std::int32_t {
   VkF1 = 112,
   VkF2 = 113,
   VkF3 = 114,
+  VkF5 = 116,
+  VkF6 = 117,
+  VkF7 = 118,
   VkF12 = 123,
   VkNumLock = 144,
   VkScroll = 145,

@@ -10,12 +10,15 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "base/FileError.h"
 #include "base/StateSections.h"
 #include "machine/Machine.h"
 #include "shell/Emulator.h"
@@ -449,6 +452,90 @@ TEST(SaveStateSections, NeedAStartedCartridge) {
   EXPECT_THROW(rig.emulator.SaveState(), TStateError);
   EXPECT_THROW(rig.emulator.LoadState(TBytes{}), TStateError);
 }
+
+// --- State files ---------------------------------------------------------------------------
+
+TBytes ReadBytesOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return TBytes(std::istreambuf_iterator<char>(in), {});
+}
+
+class StateFileRoundTrip : public testing::TestWithParam<const char*> {};
+
+// Saved into a file and loaded into another emulator, the run goes on as the uninterrupted one; a
+// load is undone to the machine just before it; a damaged file or one of another image is refused
+// and changes nothing; the image itself is never written.
+TEST_P(StateFileRoundTrip, ContinuesExactlyAndRefusesWhatIsNotItsOwn) {
+  const fs::path rom = fs::path(ZARVEX_TEST_ROM_DIR) / GetParam();
+  const test::TTempDir dir;
+  const std::string file = (dir.Path() / "slot.st1").string();
+  constexpr std::uint64_t kSaveAt = 45;
+  const std::uint64_t end = kSaveAt + kFramesAfterSave;
+
+  TSession reference(rom, false);
+  reference.RunUntil(kSaveAt);
+  reference.Emulator().SaveStateFile(file);
+  const std::size_t frames = reference.Frames.size();
+  const std::size_t messages = reference.Midi.Messages.size();
+  reference.RunUntil(end);
+  TTail expected = TailOf(reference, frames, messages);
+  const std::vector<std::uint32_t> resound =
+      ResoundOf({reference.Midi.Messages.begin(),
+                 reference.Midi.Messages.begin() + static_cast<std::ptrdiff_t>(messages)});
+  expected.Midi.insert(expected.Midi.begin(), resound.begin(), resound.end());
+
+  TSession loaded(rom, false);
+  loaded.RunUntil(7);
+  const TBytes beforeLoad = loaded.Emulator().SaveState();
+  EXPECT_FALSE(loaded.Emulator().CanUndoLoad());
+  loaded.Emulator().LoadStateFile(file);
+  EXPECT_TRUE(loaded.Emulator().CanUndoLoad());
+  const TBytes afterLoad = loaded.Emulator().SaveState();
+  loaded.Emulator().UndoLoadState();
+  EXPECT_TRUE(loaded.Emulator().SaveState() == beforeLoad) << "undone";
+  EXPECT_FALSE(loaded.Emulator().CanUndoLoad()) << "once only";
+  EXPECT_THROW(loaded.Emulator().UndoLoadState(), TStateError);
+
+  loaded.Emulator().LoadStateFile(file);
+  EXPECT_TRUE(loaded.Emulator().SaveState() == afterLoad);
+  const std::size_t loadedFrames = loaded.Frames.size();
+  const std::size_t loadedMessages = loaded.Midi.Messages.size() - resound.size();
+  loaded.RunUntil(end);
+  ExpectSameTail(TailOf(loaded, loadedFrames, loadedMessages), expected, "loaded from the file");
+
+  // Refusals leave the machine as it was, and the last load still undoable.
+  const TBytes now = loaded.Emulator().SaveState();
+  const std::string damaged = (dir.Path() / "damaged.st2").string();
+  TBytes bytes = ReadBytesOf(file);
+  bytes[bytes.size() / 2] ^= 0x55;
+  test::WriteBytes(damaged, bytes);
+  EXPECT_THROW(loaded.Emulator().LoadStateFile(damaged), TFileError);
+  const fs::path otherRom =
+      fs::path(ZARVEX_TEST_ROM_DIR) /
+      (std::string(GetParam()) == "pad_ports.nes" ? "boot.nes" : "pad_ports.nes");
+  TSession other(otherRom, false);
+  other.RunUntil(3);
+  other.Emulator().SaveStateFile((dir.Path() / "other.st3").string());
+  EXPECT_THROW(loaded.Emulator().LoadStateFile((dir.Path() / "other.st3").string()), TFileError);
+  EXPECT_THROW(loaded.Emulator().LoadStateFile((dir.Path() / "none.st4").string()), TFileError);
+  EXPECT_TRUE(loaded.Emulator().SaveState() == now) << "refusals change nothing";
+  EXPECT_TRUE(loaded.Emulator().CanUndoLoad());
+
+  // The slots are named as the battery file is, never as the image.
+  const std::string image = loaded.Emulator().Cartridge().RomFileName;
+  for (int slot = 0; slot < StateSlotCount; ++slot) {
+    EXPECT_NE(fs::path(loaded.Emulator().StateSlotPath(slot)).filename(),
+              fs::path(image).filename());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(OwnCartridges, StateFileRoundTrip,
+                         testing::Values("sound_melody.nes", "pad_ports.nes", "zarvex-demo.nes"),
+                         [](const testing::TestParamInfo<const char*>& param) {
+                           std::string name = fs::path(param.param).stem().string();
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace zarvex

@@ -85,6 +85,7 @@ TSettings NothingLikeDefaults() {
   settings.RecentFiles = {"v", "w", "x", "y", "z"};
   settings.MidiPort = "old port";
   settings.FastForwardSpeed = 25;
+  settings.StateSlot = 6;
   return settings;
 }
 
@@ -97,7 +98,8 @@ TValues FullStore() {
                     {"WIN", 1},
                     {"SCREEN", "1024x768x32"},
                     {"MIDIPORT", "Synth Port 1"},
-                    {"FastForwardSpeed", 200}};
+                    {"FastForwardSpeed", 200},
+                    {"StateSlot", 9}};
   for (int key = 0; key < PadKeyCount; ++key) {
     values.emplace(std::string("BUTTON1 ") + PadKeyNames[key], 101 + key);
     values.emplace(std::string("BUTTON2 ") + PadKeyNames[key], 201 + key);
@@ -133,6 +135,7 @@ TEST(LoadSettings, ReadsEachValueOfItsTypeAndGivesTheOthersTheirDefaults) {
          s.MidiPort = "Synth Port 1";
          s.RecentFiles = {"1.nes", "2.nes", "3.nes", "4.nes", "5.nes"};
          s.FastForwardSpeed = 200;
+         s.StateSlot = 9;
        },
        {}},
       {"each speed of the list is a fast-forward speed, unlimited as 0",
@@ -151,6 +154,14 @@ TEST(LoadSettings, ReadsEachValueOfItsTypeAndGivesTheOthersTheirDefaults) {
        {{"FastForwardSpeed", "fast"}},
        [](TSettings&) {},
        {"Setting \"FastForwardSpeed\" is not a number; using its default."}},
+      {"a slot beyond 9 takes its default",
+       {{"StateSlot", 10}},
+       [](TSettings&) {},
+       {"Setting \"StateSlot\" is not a slot number; using its default."}},
+      {"a negative slot takes its default",
+       {{"StateSlot", -1}},
+       [](TSettings&) {},
+       {"Setting \"StateSlot\" is not a slot number; using its default."}},
       {"any non-zero switch is on",
        {{"ViewFrequency", 5}, {"BUTTON1 ENABLED", -1}, {"BUTTON2 ENABLED", 0}},
        [](TSettings& s) {
@@ -205,8 +216,8 @@ TEST(LoadSettings, TurnsToTheValuesInOrderWhetherOrNotTheyExist) {
   for (const char* key : PadKeyNames) expected.push_back(std::string("BUTTON1 ") + key);
   expected.emplace_back("BUTTON2 ENABLED");
   for (const char* key : PadKeyNames) expected.push_back(std::string("BUTTON2 ") + key);
-  for (const char* name :
-       {"WIN", "SCREEN", "MIDIPORT", "MRU1", "MRU2", "MRU3", "MRU4", "MRU5", "FastForwardSpeed"})
+  for (const char* name : {"WIN", "SCREEN", "MIDIPORT", "MRU1", "MRU2", "MRU3", "MRU4", "MRU5",
+                           "FastForwardSpeed", "StateSlot"})
     expected.emplace_back(name);
   expected.emplace_back("Close");
   for (const TValues& stored : {TValues{}, FullStore()}) {
@@ -230,6 +241,7 @@ TEST(SaveSettings, WritesEveryValueInOrderWithItsType) {
   settings.MidiPort = "Synth Port 1";
   settings.RecentFiles = {"a.nes", "", "c.nes", "", ""};
   settings.FastForwardSpeed = 50;
+  settings.StateSlot = 4;
   TFakeStore store;
   EXPECT_TRUE(SaveSettings(store, settings));
 
@@ -262,7 +274,8 @@ TEST(SaveSettings, WritesEveryValueInOrderWithItsType) {
                                         {"MRU3", "c.nes"},
                                         {"MRU4", ""},
                                         {"MRU5", ""},
-                                        {"FastForwardSpeed", 50}};
+                                        {"FastForwardSpeed", 50},
+                                        {"StateSlot", 4}};
   EXPECT_EQ(store.Writes, expected);
   EXPECT_EQ(store.Calls.front(), "Open");
   EXPECT_EQ(store.Calls.back(), "Close");
@@ -292,7 +305,8 @@ TEST(SaveSettings, WritesBackWhatWasReadInItsOwnForm) {
         {"SCREEN", ""},
         {"MIDIPORT", ""},
         {"MRU1", ""},
-        {"FastForwardSpeed", 400}}},
+        {"FastForwardSpeed", 400},
+        {"StateSlot", 0}}},
       {"a fast-forward speed that is no speed is written as the default",
        {{"FastForwardSpeed", 150}},
        {{"FastForwardSpeed", 400}}},

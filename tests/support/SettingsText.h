@@ -21,7 +21,7 @@ inline std::string DescribeSettings(const TSettings& settings) {
   out << "WindowMode " << settings.WindowMode << "\nScreenMode \"" << settings.ScreenMode
       << "\"\nMidiPort \"" << settings.MidiPort << "\"\nRecentFiles";
   for (const std::string& file : settings.RecentFiles) out << " \"" << file << '"';
-  out << "\nFastForwardSpeed " << settings.FastForwardSpeed;
+  out << "\nFastForwardSpeed " << settings.FastForwardSpeed << "\nStateSlot " << settings.StateSlot;
   return out.str();
 }
 

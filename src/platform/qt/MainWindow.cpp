@@ -34,6 +34,7 @@
 #include "platform/sdl/DisplayModes.h"
 #include "platform/sdl/SdlJoystick.h"
 #include "shell/KeyBinding.h"
+#include "shell/StateSlotCaption.h"
 #include "video/BmpFile.h"
 
 namespace zarvex {
@@ -142,7 +143,19 @@ void TfrmNES::BuildMenus() {
   mnuDebug = mnuCPU->addAction("&Debug");
   mnuDebug->setEnabled(false);
   mnuDebug->setVisible(false);
+  mnuCPU->addSeparator();
+  mnuSaveState = mnuCPU->addAction("Save State\tF5", [this] { SaveStateSlot(); });
+  mnuLoadState = mnuCPU->addAction("Load State\tF7", [this] { LoadStateSlot(); });
+  mnuSlot = mnuCPU->addMenu("Slot");
+  auto* slotGroup = new QActionGroup(mnuSlot);
+  for (int slot = 0; slot < StateSlotCount; ++slot) {
+    mnuSlots[slot] = mnuSlot->addAction(QString(), [this, slot] { ChooseStateSlot(slot); });
+    mnuSlots[slot]->setCheckable(true);
+    slotGroup->addAction(mnuSlots[slot]);
+  }
+  mnuUndoLoadState = mnuCPU->addAction("Undo Load State\tF6", [this] { UndoLoadState(); });
   connect(mnuCPU, &QMenu::aboutToShow, this, [this] { mnuCPUClick(); });
+  connect(mnuSlot, &QMenu::aboutToShow, this, [this] { mnuSlotClick(); });
 
   QMenu* mnuSetting = menuBar()->addMenu("Settings");
   mnuInput = mnuSetting->addAction("Options ...", [this] { Handle([this] { mnuInputClick(); }); });
@@ -158,6 +171,7 @@ void TfrmNES::BuildMenus() {
 
   mnuFileClick();
   mnuCPUClick();
+  mnuSlotClick();
 }
 
 template <typename Handler>
@@ -202,6 +216,84 @@ void TfrmNES::mnuCPUClick() {
   for (std::size_t i = 0; i < Speeds.size(); ++i) {
     mnuSpeeds[i]->setChecked(Speeds[i] == core_->Speed());
   }
+  const bool started = core_->CartridgeStarted();
+  mnuSaveState->setEnabled(started);
+  mnuLoadState->setEnabled(started);
+  mnuSlot->setEnabled(started);
+  mnuUndoLoadState->setEnabled(core_->CanUndoLoad());
+  for (int slot = 0; slot < StateSlotCount; ++slot) {
+    mnuSlots[slot]->setChecked(slot == core_->Settings.StateSlot);
+  }
+}
+
+// A file that is no readable state of any image shows as empty, greyed.
+void TfrmNES::mnuSlotClick() {
+  for (int slot = 0; slot < StateSlotCount; ++slot) {
+    std::optional<std::int64_t> savedAt;
+    const std::string path = core_->StateSlotPath(slot);
+    try {
+      if (!path.empty()) savedAt = PeekStateFile(path).Info.SavedAt;
+    } catch (const std::exception&) {
+    }
+    mnuSlots[slot]->setText(FromUtf8(StateSlotCaption(slot, savedAt)));
+    mnuSlots[slot]->setEnabled(savedAt.has_value());
+  }
+}
+
+void TfrmNES::StateCommand(const std::function<std::string()>& action, const std::string& failed) {
+  Handle([&] {
+    std::string status;
+    try {
+      status = action();
+    } catch (const TFileError& error) {
+      status = failed + ": " + error.Reason();
+      AppendLine(failed + ": " + error.what());
+    } catch (const std::exception& error) {
+      status = failed + ": " + error.what();
+      AppendLine(status);
+    }
+    statusBar()->showMessage(FromUtf8(status));
+  });
+}
+
+void TfrmNES::SaveStateSlot() {
+  const int slot = core_->Settings.StateSlot;
+  const std::string name = "State " + std::to_string(slot);
+  StateCommand(
+      [&] {
+        core_->SaveStateFile(core_->StateSlotPath(slot));
+        return name + " saved";
+      },
+      name + " not saved");
+}
+
+void TfrmNES::LoadStateSlot() {
+  const int slot = core_->Settings.StateSlot;
+  const std::string name = "State " + std::to_string(slot);
+  StateCommand(
+      [&] {
+        core_->LoadStateFile(core_->StateSlotPath(slot));
+        return name + " loaded";
+      },
+      name + " not loaded");
+}
+
+void TfrmNES::UndoLoadState() {
+  StateCommand(
+      [&] {
+        core_->UndoLoadState();
+        return std::string("Load undone");
+      },
+      "Load not undone");
+}
+
+void TfrmNES::ChooseStateSlot(int slot) {
+  StateCommand(
+      [&] {
+        core_->Settings.StateSlot = slot;
+        return "Slot " + std::to_string(slot);
+      },
+      "Slot not chosen");
 }
 
 void TfrmNES::mnuLoadROMClick() {
@@ -327,8 +419,20 @@ bool TfrmNES::HandleGameHotkey(int virtualKey, bool autoRepeat) {
     case VkOemMinus: Handle([this] { core_->StepSpeed(-1); }); return true;
     case VkOemPlus: Handle([this] { core_->StepSpeed(1); }); return true;
     case VkOem5: Handle([this] { core_->AdvanceFrame(); }); return true;
-    default: return false;
+    default: return HandleStateHotkey(virtualKey, autoRepeat);
   }
+}
+
+// Once per press; the caller has left out the controller keys.
+bool TfrmNES::HandleStateHotkey(int virtualKey, bool autoRepeat) {
+  const bool digit = virtualKey >= Vk0 && virtualKey < Vk0 + StateSlotCount;
+  if (!digit && virtualKey != VkF5 && virtualKey != VkF6 && virtualKey != VkF7) return false;
+  if (autoRepeat || !core_->CartridgeStarted()) return true;
+  if (digit) ChooseStateSlot(virtualKey - Vk0);
+  if (virtualKey == VkF5) SaveStateSlot();
+  if (virtualKey == VkF6) UndoLoadState();
+  if (virtualKey == VkF7) LoadStateSlot();
+  return true;
 }
 
 // Keys reach the window before its child controls; they are noted as held and, for the hotkeys,

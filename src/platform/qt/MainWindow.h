@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,6 +86,11 @@ class TfrmNES final : public QMainWindow,
   QMenu* mnuSpeed = nullptr;
   QAction* mnuSpeeds[Speeds.size()] = {};  // in the order of Speeds
   QAction* mnuDebug = nullptr;
+  QAction* mnuSaveState = nullptr;
+  QAction* mnuLoadState = nullptr;
+  QMenu* mnuSlot = nullptr;
+  QAction* mnuSlots[StateSlotCount] = {};  // slot 0 first
+  QAction* mnuUndoLoadState = nullptr;
   QAction* mnuInput = nullptr;
   QAction* mnuAudio = nullptr;
   QAction* Help2 = nullptr;
@@ -95,6 +101,8 @@ class TfrmNES final : public QMainWindow,
   // Menu opening: recent items and command states.
   void mnuFileClick();
   void mnuCPUClick();
+  // The slot submenu's save times, read from the slot files.
+  void mnuSlotClick();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -116,6 +124,15 @@ class TfrmNES final : public QMainWindow,
   bool HandleHotkey(int virtualKey, bool autoRepeat);
   // The keys of speed, pause and frame advance; none that the settings give a controller.
   bool HandleGameHotkey(int virtualKey, bool autoRepeat);
+  // F5, F7, F6 and the top-row digits, while a cartridge is started.
+  bool HandleStateHotkey(int virtualKey, bool autoRepeat);
+  void SaveStateSlot();
+  void LoadStateSlot();
+  void UndoLoadState();
+  void ChooseStateSlot(int slot);
+  // No core command: a failure leaves the cartridge running, and the status bar says why in short
+  // (failed: the reason) while the log gets the whole error.
+  void StateCommand(const std::function<std::string()>& action, const std::string& failed);
   // Tells the user once at start that the settings cannot be read, and why.
   void NoteUnreadableSettings();
   // After a dialog: no popup left open, and the keyboard with this window.

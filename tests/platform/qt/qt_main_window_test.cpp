@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSettings>
+#include <QStatusBar>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
@@ -444,6 +445,7 @@ TEST_F(MainWindowTest, SettingsRoundTripThroughTheIniFile) {
     auto window = MakeWindow();
     window->Core().Settings.Pad1Keys[PadKeyA] = 65;
     window->Core().Settings.WindowMode = WindowModeDouble;
+    window->Core().Settings.StateSlot = 7;
     window->LoadRomPath(rom);
     window->SaveSettingsAtExit();
   }
@@ -452,6 +454,7 @@ TEST_F(MainWindowTest, SettingsRoundTripThroughTheIniFile) {
   EXPECT_EQ(window->Core().Settings.RecentFiles[0], rom);
   EXPECT_EQ(window->Core().Settings.Pad1Keys[PadKeyA], 65);
   EXPECT_EQ(window->Core().Settings.WindowMode, WindowModeDouble);
+  EXPECT_EQ(window->Core().Settings.StateSlot, 7);
   window->mnuFileClick();
   EXPECT_TRUE(window->MRU[0]->isVisible());
   EXPECT_EQ(window->MRU[0]->text(), QString::fromStdString(rom));
@@ -606,15 +609,16 @@ TEST_F(MainWindowTest, ALogFloodLeavesTheConsoleItsLatestLines) {
 }
 
 // A key as the window system delivers it, to the focus widget of the active window.
-void SendKey(QEvent::Type type, int key, bool autoRepeat = false) {
-  QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
+void SendKey(QEvent::Type type, int key, bool autoRepeat = false,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QKeyEvent event(type, key, modifiers, QString(), autoRepeat);
   QWidget* target = QApplication::focusWidget();
   QApplication::sendEvent(target != nullptr ? target : QApplication::activeWindow(), &event);
 }
 
-void TypeKey(int key) {
-  SendKey(QEvent::KeyPress, key);
-  SendKey(QEvent::KeyRelease, key);
+void TypeKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  SendKey(QEvent::KeyPress, key, false, modifiers);
+  SendKey(QEvent::KeyRelease, key, false, modifiers);
 }
 
 // The Speed submenu lists the speeds, one checked: the chosen one, whether chosen there or with
@@ -786,7 +790,11 @@ TEST_F(MainWindowTest, AKeyBoundToAControllerButtonIsNoHotKey) {
                         {"Tab", Qt::Key_Tab, VkTab},
                         {"-", Qt::Key_Minus, VkOemMinus},
                         {"=", Qt::Key_Equal, VkOemPlus},
-                        {"backslash", Qt::Key_Backslash, VkOem5}};
+                        {"backslash", Qt::Key_Backslash, VkOem5},
+                        {"F5", Qt::Key_F5, VkF5},
+                        {"F6", Qt::Key_F6, VkF6},
+                        {"F7", Qt::Key_F7, VkF7},
+                        {"3", Qt::Key_3, Vk0 + 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto window = MakeWindow(dir.Path() / (std::string(c.name) + ".conf"));
@@ -825,8 +833,109 @@ TEST_F(MainWindowTest, AKeyBoundToAControllerButtonIsNoHotKey) {
     EXPECT_EQ(frame(), pausedAt);
     EXPECT_EQ(ranFrames, 0);
     EXPECT_EQ(window->Core().Speed(), NormalSpeed);
+    EXPECT_EQ(window->Core().Settings.StateSlot, 0) << "no slot chosen";
+    EXPECT_FALSE(fs::exists(window->Core().StateSlotPath(0))) << "no state saved";
+    EXPECT_EQ(window->statusBar()->currentMessage(), "") << "no state loaded or undone";
     window->Core().FreeRom();
   }
+}
+
+// The slot keys and the menu's state items, paused so that the frame counter shows which state the
+// machine is in; the status bar says what each did, the slot submenu what each slot holds.
+TEST_F(MainWindowTest, StateSlotsSaveLoadAndUndoByKeyAndMenu) {
+  auto window = MakeWindow();
+  Machine& machine = TEmulatorTestAccess::MachineOf(window->Core());
+  const auto frame = [&] { return static_cast<int>(machine.WorkRam[kPadNmis]); };
+  TRunScript script(*window, {{[&] { return frame() >= 3; }, [&] { TypeKey(Qt::Key_P); }}});
+  window->LoadRomPath(test::TestRom("pad_ports"));
+  ASSERT_TRUE(script.Finished());
+  const int saveAt = frame();
+  const auto slotPath = [&](int slot) { return fs::path(window->Core().StateSlotPath(slot)); };
+
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    QString status;  // its start, for an error
+    int frameAfter;  // relative to the save
+    int slot;
+  };
+  const Step steps[] = {
+      {"digit 3 chooses the slot", [] { TypeKey(Qt::Key_3); }, "Slot 3", 0, 3},
+      {"F5 saves", [] { TypeKey(Qt::Key_F5); }, "State 3 saved", 0, 3},
+      {"play on",
+       [] {
+         for (int k = 0; k < 3; ++k) TypeKey(Qt::Key_Backslash);
+       },
+       "State 3 saved", 3, 3},
+      {"F7 loads", [] { TypeKey(Qt::Key_F7); }, "State 3 loaded", 0, 3},
+      {"F6 undoes the load", [] { TypeKey(Qt::Key_F6); }, "Load undone", 3, 3},
+      {"F6 once only", [] { TypeKey(Qt::Key_F6); }, "Load not undone: no load to undo", 3, 3},
+      {"the menu's Load State", [&] { window->mnuLoadState->trigger(); }, "State 3 loaded", 0, 3},
+      {"the menu's Undo Load State", [&] { window->mnuUndoLoadState->trigger(); }, "Load undone", 3,
+       3},
+      {"digit 5 chooses an empty slot", [] { TypeKey(Qt::Key_5); }, "Slot 5", 3, 5},
+      {"an empty slot", [&] { window->mnuLoadState->trigger(); },
+       "State 5 not loaded: No such file or directory", 3, 5},
+      {"a damaged slot file",
+       [&] {
+         test::WriteBytes(slotPath(5).string(), {'n', 'o', ' ', 's', 't', 'a', 't', 'e'});
+         TypeKey(Qt::Key_F7);
+       },
+       "State 5 not loaded: ", 3, 5},
+      {"the menu's Save State", [&] { window->mnuSaveState->trigger(); }, "State 5 saved", 3, 5},
+      {"digit 0", [] { TypeKey(Qt::Key_0); }, "Slot 0", 3, 0},
+      {"the keypad's digits choose no slot", [] { TypeKey(Qt::Key_7, Qt::KeypadModifier); },
+       "Slot 0", 3, 0},
+      {"F7 loads the slot of the menu's save",
+       [&] {
+         window->mnuSlotClick();  // as the submenu opens
+         window->mnuSlots[3]->trigger();
+         TypeKey(Qt::Key_F7);
+       },
+       "State 3 loaded", 0, 3},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.act();
+    EXPECT_TRUE(window->statusBar()->currentMessage().startsWith(step.status))
+        << window->statusBar()->currentMessage().toStdString();
+    EXPECT_EQ(frame(), saveAt + step.frameAfter);
+    EXPECT_EQ(window->Core().Settings.StateSlot, step.slot);
+    EXPECT_FALSE(window->Core().EmulationRunning());
+    window->mnuCPUClick();
+    EXPECT_TRUE(window->mnuSlots[step.slot]->isChecked());
+    EXPECT_EQ(window->mnuUndoLoadState->isEnabled(), window->Core().CanUndoLoad());
+  }
+  // The full error in the log, as one line.
+  EXPECT_TRUE(TerminalLines(*window).contains(QString::fromStdString(
+      "State 5 not loaded: \"" + slotPath(5).string() + "\": No such file or directory")));
+
+  // The submenu: a save time for the two saved slots, the others empty and greyed.
+  window->mnuSlotClick();
+  for (int slot = 0; slot < StateSlotCount; ++slot) {
+    SCOPED_TRACE(slot);
+    const bool saved = slot == 3 || slot == 5;
+    const QString text = window->mnuSlots[slot]->text();
+    EXPECT_TRUE(text.startsWith(QString::number(slot) + "   ")) << text.toStdString();
+    EXPECT_EQ(text.endsWith("(empty)"), !saved) << text.toStdString();
+    if (saved) {
+      EXPECT_EQ(text.size(), 4 + 19) << text.toStdString();
+    }
+    EXPECT_EQ(window->mnuSlots[slot]->isEnabled(), saved);
+  }
+  EXPECT_TRUE(window->mnuSaveState->isEnabled());
+
+  // Without a cartridge every state item is off and the keys do nothing.
+  window->Core().FreeRom();
+  window->mnuCPUClick();
+  for (QAction* item : {window->mnuSaveState, window->mnuLoadState, window->mnuUndoLoadState,
+                        window->mnuSlot->menuAction()})
+    EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+  const QString status = window->statusBar()->currentMessage();
+  TypeKey(Qt::Key_F5);
+  TypeKey(Qt::Key_8);
+  EXPECT_EQ(window->statusBar()->currentMessage(), status);
+  EXPECT_EQ(window->Core().Settings.StateSlot, 3);
 }
 
 }  // namespace
