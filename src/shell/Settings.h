@@ -36,6 +36,14 @@ inline constexpr TPadKeys DefaultPadKeys = {VkUp,    VkDown, VkLeft,   VkRight,
 
 inline constexpr int RecentFileCount = 5;
 
+// The rewind history's cap in MiB, and the caps a setting may hold.
+inline constexpr std::int32_t DefaultRewindMemory = 64;
+inline constexpr std::int32_t MinRewindMemory = 1;
+inline constexpr std::int32_t MaxRewindMemory = 2048;
+constexpr bool IsRewindMemory(std::int32_t mebibytes) {
+  return mebibytes >= MinRewindMemory && mebibytes <= MaxRewindMemory;
+}
+
 enum TWindowMode : std::int32_t { WindowModeNormal = 0, WindowModeDouble = 1, WindowModeFull = 2 };
 
 struct TSettings {
@@ -52,6 +60,8 @@ struct TSettings {
   std::string MidiPort;  // system MIDI port by name; empty for the built-in synthesizer
   // The speed while Tab is held, a percent of the console's rate (EmulationSpeed.h).
   std::int32_t FastForwardSpeed = DefaultFastForwardSpeed;
+  bool Rewind = true;  // record the frames' states, so that Backspace can go back
+  std::int32_t RewindMemory = DefaultRewindMemory;  // MiB
 };
 
 }  // namespace zarvex
