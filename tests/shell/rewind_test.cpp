@@ -221,5 +221,38 @@ std::string RewindCaseName(const testing::TestParamInfo<TRewindCase>& info) {
 INSTANTIATE_TEST_SUITE_P(OwnCartridges, RewindExactness, testing::ValuesIn(RewindCases()),
                          RewindCaseName);
 
+// What forgets the history: it holds no frame to go back to afterwards.
+TEST(RewindHistory, IsForgottenWhenTheGameTimeJumpsOrRecordingIsOff) {
+  struct Case {
+    const char* title;
+    std::function<void(TSession&)> action;
+  };
+  const Case cases[] = {
+      {"recording switched off",
+       [](TSession& s) {
+         s.Emulator().Settings.Rewind = false;
+         s.RunUntil(40);
+       }},
+      {"a state loaded", [](TSession& s) { s.Emulator().LoadState(s.Emulator().SaveState()); }},
+      {"a reset",
+       [](TSession& s) {
+         s.StopAt = 0;  // the run after the reset stops in its first frame
+         s.Emulator().Reset();
+       }},
+      {"the cartridge freed", [](TSession& s) { s.Emulator().FreeRom(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    TSession session(test::TestRom("sound_melody"), false);
+    session.RunUntil(30);
+    ASSERT_GT(session.Emulator().RewindFrames(), 20u);
+    c.action(session);
+    EXPECT_EQ(session.Emulator().RewindFrames(), 0u);
+    // With nothing to go back to, a press does nothing.
+    session.Emulator().HoldRewind(true);
+    EXPECT_FALSE(session.Emulator().Rewinding());
+  }
+}
+
 }  // namespace
 }  // namespace zarvex
