@@ -102,6 +102,7 @@ void TEmulator::StartCartridge(const std::string& path, bool run) {
   if (!cartridge_.InitCartridgeMemory()) return;
   cartridgeStarted_ = true;
   screenShotEnabled_ = true;
+  history_.Clear();
   cartridge_.ResetMachine();
   machine_.Log("6502 engine started.");
   machine_.Sound.OpenMidiOutput();
@@ -121,6 +122,7 @@ void TEmulator::StartCartridge(const std::string& path, bool run) {
 // The free steps in their order; the caller has already marked the cartridge as not started and
 // cleared the run flag. A failing battery write ends it before anything is cleared.
 void TEmulator::FreeSequence() {
+  history_.Clear();
   cartridge_.FreeCartridge();
   machine_.Sound.CloseMidiOutput();
   host_.Views->SetConsoleView();
@@ -163,6 +165,7 @@ void TEmulator::Reset() {
   Command([&] {
     if (!cartridgeStarted_) return;
     machine_.EmulationRunning = false;
+    history_.Clear();
     cartridge_.ResetMachine();
     Run();
   });
@@ -209,7 +212,7 @@ void TEmulator::HoldFastForward(bool held) {
     SilenceSound();
     machine_.Sound.Muted = true;
   } else {
-    machine_.Sound.Muted = false;
+    machine_.Sound.Muted = rewinding_;
     ResoundHeldNotes();
   }
 }
@@ -244,11 +247,13 @@ void TEmulator::AdvanceFrame() {
 }
 
 void TEmulator::TFramePump::ProcessMessages() {
+  core_.RecordFrame();
   if (core_.pacer_) {
     core_.pacer_->SetSpeed(core_.PacedSpeed());
     core_.pacer_->WaitForFrame();
   }
   if (core_.host_.Pump != nullptr) core_.host_.Pump->ProcessMessages();
+  if (core_.rewinding_) core_.RewindWhileHeld();
   if (core_.advancing_) core_.machine_.EmulationRunning = false;
 }
 
@@ -287,6 +292,12 @@ void TEmulator::SaveState(std::vector<std::uint8_t>& into) const {
 }
 
 void TEmulator::LoadState(std::span<const std::uint8_t> state) {
+  ApplyState(state);
+  history_.Clear();
+  machine_.Sound.Resound();
+}
+
+void TEmulator::ApplyState(std::span<const std::uint8_t> state) {
   NeedStartedCartridge(cartridgeStarted_);
   const bool hasChrRam = cartridge_.Info.ChrPages == 0;
   const TStateSections sections(state);
@@ -295,7 +306,6 @@ void TEmulator::LoadState(std::span<const std::uint8_t> state) {
   // Checked whole: from here nothing can fail.
   machineState->ApplyTo(machine_);
   board.ApplyTo(machine_);
-  machine_.Sound.Resound();
 }
 
 TCommandStates TEmulator::CommandStates() const {

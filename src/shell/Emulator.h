@@ -27,6 +27,7 @@
 #include "shell/FramePacer.h"
 #include "shell/InputComponent.h"
 #include "shell/RecentFiles.h"
+#include "shell/RewindHistory.h"
 #include "shell/Settings.h"
 #include "sound/MidiOut.h"
 #include "video/DisplayViews.h"
@@ -160,6 +161,17 @@ class TEmulator {
   // would not draw, then pauses again. Its sound and log are those of any frame.
   void AdvanceFrame();
 
+  // --- Rewind (shell/EmulatorRewind.cpp) ----------------------------------------------------
+  // With Settings.Rewind on, every frame's state is recorded in its message pump, up to
+  // Settings.RewindMemory MiB. While held, the frames go back through that history at the
+  // console's rate, each picture presented, the sound silent; let go, the game goes on from the
+  // frame shown, its notes sounding as after a load. A press with no history, or while not
+  // running, does nothing. Loading a state, a start, a reset and a free forget the history.
+  void HoldRewind(bool held);
+  bool Rewinding() const { return rewinding_; }
+  // Frames the history can go back.
+  std::size_t RewindFrames() const { return history_.Frames(); }
+
   // --- Sound around jumps in the game's time -----------------------------------------------
   // All Notes Off on every channel the cartridge plays on.
   void SilenceSound();
@@ -183,6 +195,9 @@ class TEmulator {
   void StartCartridge(const std::string& path, bool run);
   void FreeSequence();
   void Run();
+  void ApplyState(std::span<const std::uint8_t> state);
+  void RecordFrame();
+  void RewindWhileHeld();
 
   // The machine's frame services: pacing and the picture limit of an unlimited speed, the stop
   // after an advanced frame, then the owner's own.
@@ -217,7 +232,9 @@ class TEmulator {
   std::int32_t speed_ = NormalSpeed;
   bool fastForward_ = false;
   std::vector<std::uint8_t> beforeLoad_;  // empty: no load to undo
-  bool advancing_ = false;   // inside the one frame of AdvanceFrame
+  bool advancing_ = false;  // inside the one frame of AdvanceFrame
+  TRewindHistory history_;
+  bool rewinding_ = false;
 };
 
 }  // namespace zarvex

@@ -9,6 +9,7 @@ namespace zarvex {
 
 struct TEmulatorTestAccess {
   static Machine& MachineOf(TEmulator& emulator) { return emulator.machine_; }
+  static const TRewindHistory& HistoryOf(const TEmulator& emulator) { return emulator.history_; }
 };
 
 }  // namespace zarvex

@@ -37,6 +37,14 @@ inline constexpr TPadKeys DefaultPadKeys = {VkUp,    VkDown, VkLeft,   VkRight,
 inline constexpr int RecentFileCount = 5;
 inline constexpr int StateSlotCount = 10;  // the slots 0-9 of each image, chosen by the digits
 
+// The rewind history's cap in MiB, and the caps a setting may hold.
+inline constexpr std::int32_t DefaultRewindMemory = 64;
+inline constexpr std::int32_t MinRewindMemory = 1;
+inline constexpr std::int32_t MaxRewindMemory = 2048;
+constexpr bool IsRewindMemory(std::int32_t mebibytes) {
+  return mebibytes >= MinRewindMemory && mebibytes <= MaxRewindMemory;
+}
+
 enum TWindowMode : std::int32_t { WindowModeNormal = 0, WindowModeDouble = 1, WindowModeFull = 2 };
 
 struct TSettings {
@@ -55,6 +63,8 @@ struct TSettings {
   std::int32_t FastForwardSpeed = DefaultFastForwardSpeed;
   // The save-state slot F5 and F7 use, 0 to StateSlotCount - 1.
   std::int32_t StateSlot = 0;
+  bool Rewind = true;  // record the frames' states, so that Backspace can go back
+  std::int32_t RewindMemory = DefaultRewindMemory;  // MiB
 };
 
 }  // namespace zarvex

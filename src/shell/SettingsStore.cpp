@@ -51,6 +51,16 @@ class TValueReader {
     field = fallback;
   }
 
+  // A cap outside MinRewindMemory-MaxRewindMemory takes the default too, with a line.
+  void RewindMemory(const std::string& name, std::int32_t& field, std::int32_t fallback) {
+    field = StoredInteger(name).value_or(fallback);
+    if (IsRewindMemory(field)) return;
+    log_.AppendLine("Setting \"" + name + "\" is not a size from " +
+                    std::to_string(MinRewindMemory) + " to " + std::to_string(MaxRewindMemory) +
+                    " MiB; using its default.");
+    field = fallback;
+  }
+
   void Text(const std::string& name, std::string& field, const std::string& fallback) {
     field = store_.ValueExists(name) ? store_.ReadText(name) : fallback;
   }
@@ -103,6 +113,8 @@ bool LoadSettings(ISettingsStore& store, TSettings& settings, ILogSink& log) {
     settings.RecentFiles[i] = store.ReadText(RecentFileValueName(i));
   read.Speed("FastForwardSpeed", settings.FastForwardSpeed, defaults.FastForwardSpeed);
   read.Slot("StateSlot", settings.StateSlot, defaults.StateSlot);
+  read.Switch("Rewind", settings.Rewind, defaults.Rewind);
+  read.RewindMemory("RewindMemory", settings.RewindMemory, defaults.RewindMemory);
   store.Close();
   return true;
 }
@@ -125,6 +137,8 @@ bool SaveSettings(ISettingsStore& store, const TSettings& settings) {
     store.WriteText(RecentFileValueName(i), settings.RecentFiles[i]);
   store.WriteInteger("FastForwardSpeed", settings.FastForwardSpeed);
   store.WriteInteger("StateSlot", settings.StateSlot);
+  store.WriteInteger("Rewind", settings.Rewind ? 1 : 0);
+  store.WriteInteger("RewindMemory", settings.RewindMemory);
   store.Close();
   return true;
 }

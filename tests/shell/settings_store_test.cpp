@@ -86,6 +86,8 @@ TSettings NothingLikeDefaults() {
   settings.MidiPort = "old port";
   settings.FastForwardSpeed = 25;
   settings.StateSlot = 6;
+  settings.Rewind = false;
+  settings.RewindMemory = 3;
   return settings;
 }
 
@@ -99,7 +101,9 @@ TValues FullStore() {
                     {"SCREEN", "1024x768x32"},
                     {"MIDIPORT", "Synth Port 1"},
                     {"FastForwardSpeed", 200},
-                    {"StateSlot", 9}};
+                    {"StateSlot", 9},
+                    {"Rewind", 0},
+                    {"RewindMemory", 256}};
   for (int key = 0; key < PadKeyCount; ++key) {
     values.emplace(std::string("BUTTON1 ") + PadKeyNames[key], 101 + key);
     values.emplace(std::string("BUTTON2 ") + PadKeyNames[key], 201 + key);
@@ -136,8 +140,27 @@ TEST(LoadSettings, ReadsEachValueOfItsTypeAndGivesTheOthersTheirDefaults) {
          s.RecentFiles = {"1.nes", "2.nes", "3.nes", "4.nes", "5.nes"};
          s.FastForwardSpeed = 200;
          s.StateSlot = 9;
+         s.Rewind = false;
+         s.RewindMemory = 256;
        },
        {}},
+      {"the rewind caps at the ends of their range are read",
+       {{"RewindMemory", MaxRewindMemory}, {"Rewind", 7}},
+       [](TSettings& s) { s.RewindMemory = MaxRewindMemory; },
+       {}},
+      {"a rewind cap outside its range takes its default",
+       {{"RewindMemory", 0}},
+       [](TSettings&) {},
+       {"Setting \"RewindMemory\" is not a size from 1 to 2048 MiB; using its default."}},
+      {"a rewind cap above its range takes its default",
+       {{"RewindMemory", MaxRewindMemory + 1}, {"Rewind", 0}},
+       [](TSettings& s) { s.Rewind = false; },
+       {"Setting \"RewindMemory\" is not a size from 1 to 2048 MiB; using its default."}},
+      {"texts for the rewind settings take their defaults",
+       {{"RewindMemory", "big"}, {"Rewind", "off"}},
+       [](TSettings&) {},
+       {"Setting \"Rewind\" is not a number; using its default.",
+        "Setting \"RewindMemory\" is not a number; using its default."}},
       {"each speed of the list is a fast-forward speed, unlimited as 0",
        {{"FastForwardSpeed", 0}},
        [](TSettings& s) { s.FastForwardSpeed = UnlimitedSpeed; },
@@ -217,7 +240,7 @@ TEST(LoadSettings, TurnsToTheValuesInOrderWhetherOrNotTheyExist) {
   expected.emplace_back("BUTTON2 ENABLED");
   for (const char* key : PadKeyNames) expected.push_back(std::string("BUTTON2 ") + key);
   for (const char* name : {"WIN", "SCREEN", "MIDIPORT", "MRU1", "MRU2", "MRU3", "MRU4", "MRU5",
-                           "FastForwardSpeed", "StateSlot"})
+                           "FastForwardSpeed", "StateSlot", "Rewind", "RewindMemory"})
     expected.emplace_back(name);
   expected.emplace_back("Close");
   for (const TValues& stored : {TValues{}, FullStore()}) {
@@ -242,6 +265,8 @@ TEST(SaveSettings, WritesEveryValueInOrderWithItsType) {
   settings.RecentFiles = {"a.nes", "", "c.nes", "", ""};
   settings.FastForwardSpeed = 50;
   settings.StateSlot = 4;
+  settings.Rewind = false;
+  settings.RewindMemory = 5;
   TFakeStore store;
   EXPECT_TRUE(SaveSettings(store, settings));
 
@@ -275,7 +300,9 @@ TEST(SaveSettings, WritesEveryValueInOrderWithItsType) {
                                         {"MRU4", ""},
                                         {"MRU5", ""},
                                         {"FastForwardSpeed", 50},
-                                        {"StateSlot", 4}};
+                                        {"StateSlot", 4},
+                                        {"Rewind", 0},
+                                        {"RewindMemory", 5}};
   EXPECT_EQ(store.Writes, expected);
   EXPECT_EQ(store.Calls.front(), "Open");
   EXPECT_EQ(store.Calls.back(), "Close");
@@ -306,10 +333,15 @@ TEST(SaveSettings, WritesBackWhatWasReadInItsOwnForm) {
         {"MIDIPORT", ""},
         {"MRU1", ""},
         {"FastForwardSpeed", 400},
-        {"StateSlot", 0}}},
+        {"StateSlot", 0},
+        {"Rewind", 1},
+        {"RewindMemory", 64}}},
       {"a fast-forward speed that is no speed is written as the default",
        {{"FastForwardSpeed", 150}},
        {{"FastForwardSpeed", 400}}},
+      {"a rewind cap outside its range is written as the default",
+       {{"RewindMemory", -1}},
+       {{"RewindMemory", 64}}},
       {"a damaged value is replaced by its default, unknown values stay",
        {{"BUTTON1 UP", "abc"}, {"OTHER", "kept"}},
        {{"BUTTON1 UP", 38}, {"OTHER", "kept"}}},

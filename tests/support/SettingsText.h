@@ -22,6 +22,7 @@ inline std::string DescribeSettings(const TSettings& settings) {
       << "\"\nMidiPort \"" << settings.MidiPort << "\"\nRecentFiles";
   for (const std::string& file : settings.RecentFiles) out << " \"" << file << '"';
   out << "\nFastForwardSpeed " << settings.FastForwardSpeed << "\nStateSlot " << settings.StateSlot;
+  out << "\nRewind " << settings.Rewind << "\nRewindMemory " << settings.RewindMemory;
   return out.str();
 }
 

@@ -406,7 +406,8 @@ bool TfrmNES::HandleHotkey(int virtualKey, bool autoRepeat) {
   }
 }
 
-// A held key repeats the speed steps and the frame advance; P and Tab act once per press.
+// A held key repeats the speed steps and the frame advance; P, Tab and Backspace act once per
+// press.
 bool TfrmNES::HandleGameHotkey(int virtualKey, bool autoRepeat) {
   if (IsControllerKey(core_->Settings, virtualKey)) return false;
   switch (virtualKey) {
@@ -415,6 +416,9 @@ bool TfrmNES::HandleGameHotkey(int virtualKey, bool autoRepeat) {
       return true;
     case VkTab:
       if (!autoRepeat) Handle([this] { core_->HoldFastForward(true); });
+      return true;
+    case VkBack:
+      if (!autoRepeat) Handle([this] { core_->HoldRewind(true); });
       return true;
     case VkOemMinus: Handle([this] { core_->StepSpeed(-1); }); return true;
     case VkOemPlus: Handle([this] { core_->StepSpeed(1); }); return true;
@@ -453,8 +457,9 @@ bool TfrmNES::eventFilter(QObject* watched, QEvent* event) {
         HandleHotkey(code, key->isAutoRepeat());
       } else if (!key->isAutoRepeat()) {
         core_->Keyboard.Release(code);
-        // Whatever the binding: a fast-forward never outlasts its key.
+        // Whatever the binding: a fast-forward or a rewind never outlasts its key.
         if (code == VkTab) Handle([this] { core_->HoldFastForward(false); });
+        if (code == VkBack) Handle([this] { core_->HoldRewind(false); });
       }
     }
   }
@@ -462,13 +467,14 @@ bool TfrmNES::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // Another window in front: the controllers read nothing, and no key stays held, the
-// fast-forward's neither.
+// fast-forward's and the rewind's neither.
 void TfrmNES::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange) {
     core_->Keyboard.InFront = isActiveWindow();
     if (!isActiveWindow()) {
       core_->Keyboard.ReleaseAll();
       core_->HoldFastForward(false);
+      core_->HoldRewind(false);
     }
   }
   QMainWindow::changeEvent(event);

@@ -726,6 +726,53 @@ TEST_F(MainWindowTest, TabHeldFastForwardsUntilReleasedOrTheWindowLosesTheFocus)
   EXPECT_EQ(seen, expected);
 }
 
+// Backspace held goes back one frame per frame; letting go, or another window in front, ends
+// it, and the game plays on from there.
+TEST_F(MainWindowTest, BackspaceHeldRewindsUntilReleasedOrTheWindowLosesTheFocus) {
+  auto window = MakeWindow();
+  QWidget other;
+  std::vector<std::string> seen;
+  std::uint64_t pressedAt = 0;
+  std::uint64_t releasedAt = 0;
+  const auto note = [&](const char* when) {
+    seen.push_back(std::string(when) + (window->Core().Rewinding() ? " back" : " on"));
+  };
+  int pumps = 0;
+  TRunScript script(*window, {{[&] { return window->Core().FrameNumber() >= 20; },
+                               [&] {
+                                 pressedAt = window->Core().FrameNumber();
+                                 SendKey(QEvent::KeyPress, Qt::Key_Backspace);
+                                 note("pressed");
+                                 SendKey(QEvent::KeyPress, Qt::Key_Backspace, true);
+                                 note("repeating");
+                               }},
+                              {[&] { return ++pumps >= 6; },
+                               [&] {
+                                 releasedAt = window->Core().FrameNumber();
+                                 SendKey(QEvent::KeyRelease, Qt::Key_Backspace);
+                                 note("released");
+                               }},
+                              {[&] { return window->Core().FrameNumber() >= releasedAt + 3; },
+                               [&] {
+                                 SendKey(QEvent::KeyPress, Qt::Key_Backspace);
+                                 note("pressed again");
+                                 other.show();
+                                 other.activateWindow();
+                                 QApplication::setActiveWindow(&other);
+                               }},
+                              {[&] { return !window->isActiveWindow(); },
+                               [&] {
+                                 note("other window");
+                                 window->Core().FreeRom();
+                               }}});
+  window->LoadRomPath(test::TestRom("pad_ports"));
+  ASSERT_TRUE(script.Finished());
+  const std::vector<std::string> expected = {"pressed back", "repeating back", "released on",
+                                             "pressed again back", "other window on"};
+  EXPECT_EQ(seen, expected);
+  EXPECT_LT(releasedAt, pressedAt) << "frames went back while held";
+}
+
 // P pauses and runs as the menu item does; paused, backslash runs one frame and shows it, while
 // running it does nothing.
 TEST_F(MainWindowTest, PTogglesPauseAndBackslashAdvancesOneFrameWhilePaused) {
@@ -794,7 +841,8 @@ TEST_F(MainWindowTest, AKeyBoundToAControllerButtonIsNoHotKey) {
                         {"F5", Qt::Key_F5, VkF5},
                         {"F6", Qt::Key_F6, VkF6},
                         {"F7", Qt::Key_F7, VkF7},
-                        {"3", Qt::Key_3, Vk0 + 3}};
+                        {"3", Qt::Key_3, Vk0 + 3},
+                        {"Backspace", Qt::Key_Backspace, VkBack}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto window = MakeWindow(dir.Path() / (std::string(c.name) + ".conf"));
@@ -822,6 +870,7 @@ TEST_F(MainWindowTest, AKeyBoundToAControllerButtonIsNoHotKey) {
     EXPECT_EQ(padSeen, 0x01) << "button A";
     EXPECT_TRUE(stillRunning);
     EXPECT_FALSE(window->Core().FastForwarding());
+    EXPECT_FALSE(window->Core().Rewinding());
     EXPECT_EQ(window->Core().Speed(), NormalSpeed);
 
     // Paused: neither a run nor an advanced frame. Should one start, it ends after a few frames.

@@ -158,6 +158,8 @@ TEST(QtSettingsStore, EveryValueRoundTripsThroughTheFileUnderItsOwnName) {
   saved.MidiPort = "Synth: Port 1; 128:0";
   saved.FastForwardSpeed = UnlimitedSpeed;
   saved.StateSlot = 9;
+  saved.Rewind = false;
+  saved.RewindMemory = 1000;
   // Texts that the INI format quotes or escapes.
   saved.RecentFiles = {"/games/a, b.nes", "C:\\Games\\\"Quoted\" name.nes", "@Variant(0)",
                        "  blanks around  ",
@@ -168,8 +170,9 @@ TEST(QtSettingsStore, EveryValueRoundTripsThroughTheFileUnderItsOwnName) {
   ASSERT_TRUE(SaveSettings(writer, saved));
 
   const std::string text = FileText(written);
-  for (const char* line : {"BUTTON1%20UP=-5", "BUTTON1%20START=107", "BUTTON2%20ENABLED=0",
-                           "ViewFrequency=1", "WIN=7", "FastForwardSpeed=0", "StateSlot=9"})
+  for (const char* line :
+       {"BUTTON1%20UP=-5", "BUTTON1%20START=107", "BUTTON2%20ENABLED=0", "ViewFrequency=1", "WIN=7",
+        "FastForwardSpeed=0", "StateSlot=9", "Rewind=0", "RewindMemory=1000"})
     EXPECT_NE(text.find(std::string("\n") + line + "\n"), std::string::npos) << line << "\n"
                                                                              << text;
 
