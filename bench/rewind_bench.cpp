@@ -52,11 +52,12 @@ class TFramePump final : public IMessagePump {
 };
 
 struct DemoSession {
-  explicit DemoSession(bool rewind) {
+  explicit DemoSession(bool rewind, const std::string& image = std::string(ZARVEX_ROM_DIR) +
+                                                               "/zarvex-demo.nes") {
     session.Settings.Rewind = rewind;
     machine.Pads.Input[0] = &pad;
     pump.emulator = &session;
-    session.LoadCartridge(std::string(ZARVEX_ROM_DIR) + "/zarvex-demo.nes", false);
+    session.LoadCartridge(image, false);
   }
   bool Started() const { return session.CartridgeStarted(); }
   void RunFrames(std::int64_t frames) {
@@ -116,12 +117,12 @@ void BM_RewindRecord(benchmark::State& state) {
 BENCHMARK(BM_RewindRecord)->Unit(benchmark::kMicrosecond);
 
 // Ten minutes of play at the default cap: the counters say how many frames the history holds
-// and what they cost.
-void BM_RewindTenMinutes(benchmark::State& state) {
+// and what they cost. On the demo, and on a public cartridge of many sprites when it is there.
+void RewindTenMinutes(benchmark::State& state, const std::string& image) {
   for (auto _ : state) {
-    DemoSession demo(true);
+    DemoSession demo(true, image);
     if (!demo.Started()) {
-      state.SkipWithError("cannot start the demo");
+      state.SkipWithError("cannot start the cartridge");
       return;
     }
     demo.RunFrames(static_cast<std::int64_t>(kTenMinutes));
@@ -131,7 +132,14 @@ void BM_RewindTenMinutes(benchmark::State& state) {
     state.counters["frames_played"] = static_cast<double>(kTenMinutes);
   }
 }
+void BM_RewindTenMinutes(benchmark::State& state) {
+  RewindTenMinutes(state, std::string(ZARVEX_ROM_DIR) + "/zarvex-demo.nes");
+}
 BENCHMARK(BM_RewindTenMinutes)->Iterations(1)->Unit(benchmark::kMillisecond);
+void BM_RewindTenMinutesSpritecans(benchmark::State& state) {
+  RewindTenMinutes(state, std::string(ZARVEX_PUBLIC_ROM_DIR) + "/spritecans.nes");
+}
+BENCHMARK(BM_RewindTenMinutesSpritecans)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Frames going back, each state applied and its picture ready: at least 60 a second is the
 // console's rate. The history holds the frames of one minute; each round goes back through half.

@@ -89,6 +89,8 @@ int Run(const TRunnerOptions& options) {
 
   TEmulator emulator(links);
   emulator.SetExactSteps(options.ExactSteps);
+  // Nothing goes back in a headless run: no frame's state is kept for it.
+  emulator.Settings.Rewind = false;
   // A stop signal ends the run at the next frame, as the frame limit does.
   // A state saved in the frame's pump continues exactly as the run goes on from there.
   const auto saveStatesAt = [&](int frames) {
