@@ -36,11 +36,7 @@ python3 - "$xvfb_support" "$work/flown.xwd" "$work/back.xwd" "$work/still.xwd" <
 import sys
 
 sys.path.insert(0, sys.argv[1])
-from xwd_picture import read_xwd
-
-def picture(path):
-    width, height, pixels = read_xwd(path)
-    return {p: c for p, c in pixels.items() if height // 5 <= p[1] < height * 4 // 5}
+from xwd_picture import game_picture as picture
 
 flown, back, still = (picture(path) for path in sys.argv[2:])
 if back == flown:

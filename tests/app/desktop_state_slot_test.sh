@@ -33,16 +33,11 @@ sleep 0.5
 capture "$work/loaded.xwd"
 zarvex_quit
 
-# The picture between the menu bar and the status bar, whose texts differ.
 python3 - "$xvfb_support" "$work/saved.xwd" "$work/played.xwd" "$work/loaded.xwd" <<'PYTHON' ||
 import sys
 
 sys.path.insert(0, sys.argv[1])
-from xwd_picture import read_xwd
-
-def picture(path):
-    width, height, pixels = read_xwd(path)
-    return {p: c for p, c in pixels.items() if height // 5 <= p[1] < height * 4 // 5}
+from xwd_picture import game_picture as picture
 
 saved, played, loaded = (picture(path) for path in sys.argv[2:])
 if saved == played:

@@ -40,3 +40,9 @@ def read_xwd_rows(path, rows):
         picked[y] = [tuple((value & m) >> s for m, s in zip(masks, shifts))
                      for (value,) in struct.iter_unpack(order + "I", data[at:at + 4 * width])]
     return width, height, picked
+
+
+def game_picture(path):
+    """The pixels between the menu bar and the status bar, whose texts change as the game runs."""
+    width, height, pixels = read_xwd(path)
+    return {p: c for p, c in pixels.items() if height // 5 <= p[1] < height * 4 // 5}
