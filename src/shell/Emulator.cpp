@@ -208,13 +208,14 @@ std::int32_t TEmulator::PacedSpeed() const {
 void TEmulator::HoldFastForward(bool held) {
   if (held == fastForward_) return;
   fastForward_ = held;
-  if (held) {
-    SilenceSound();
-    machine_.Sound.Muted = true;
-  } else {
-    machine_.Sound.Muted = rewinding_;
-    ResoundHeldNotes();
-  }
+  if (held) SilenceSound();
+  UpdateMute();
+  if (!held) ResoundHeldNotes();
+}
+
+// Quiet while the game runs fast or backwards.
+void TEmulator::UpdateMute() {
+  machine_.Sound.Muted = fastForward_ || rewinding_;
 }
 
 void TEmulator::SilenceSound() {
@@ -269,11 +270,16 @@ void TEmulator::TFramePresenter::PresentFrame(const TFrameBuffer& frame) {
 namespace {
 // The memories and the frame buffer with room to spare for the registers: one allocation.
 constexpr std::size_t kStateRoom = 96 * 1024;
-
-void NeedStartedCartridge(bool started) {
-  if (!started) throw TStateError("no cartridge is started");
-}
 }  // namespace
+
+void TEmulator::NeedStartedCartridge() const {
+  if (!cartridgeStarted_) throw TStateError("no cartridge is started");
+}
+
+// A jump in the game's time shows its picture at once, past the pacer, paused or not.
+void TEmulator::PresentNow() {
+  if (host_.Frames != nullptr) host_.Frames->PresentFrame(machine_.FrameBuffer);
+}
 
 std::vector<std::uint8_t> TEmulator::SaveState() const {
   std::vector<std::uint8_t> state;
@@ -282,7 +288,7 @@ std::vector<std::uint8_t> TEmulator::SaveState() const {
 }
 
 void TEmulator::SaveState(std::vector<std::uint8_t>& into) const {
-  NeedStartedCartridge(cartridgeStarted_);
+  NeedStartedCartridge();
   const bool hasChrRam = cartridge_.Info.ChrPages == 0;
   TStateWriter out(std::move(into));
   out.Reserve(kStateRoom);
@@ -298,7 +304,7 @@ void TEmulator::LoadState(std::span<const std::uint8_t> state) {
 }
 
 void TEmulator::ApplyState(std::span<const std::uint8_t> state) {
-  NeedStartedCartridge(cartridgeStarted_);
+  NeedStartedCartridge();
   const bool hasChrRam = cartridge_.Info.ChrPages == 0;
   const TStateSections sections(state);
   const auto machineState = TMachineState::Read(sections, hasChrRam);

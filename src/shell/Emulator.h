@@ -22,8 +22,8 @@
 #include "base/LogSink.h"
 #include "cartridge/Cartridge.h"
 #include "machine/HostInterfaces.h"
-#include "savestate/StateFile.h"
 #include "machine/Machine.h"
+#include "savestate/StateFile.h"
 #include "shell/FramePacer.h"
 #include "shell/InputComponent.h"
 #include "shell/RecentFiles.h"
@@ -195,6 +195,10 @@ class TEmulator {
   void StartCartridge(const std::string& path, bool run);
   void FreeSequence();
   void Run();
+  // Throws TStateError while no cartridge is started.
+  void NeedStartedCartridge() const;
+  void PresentNow();
+  void UpdateMute();
   void ApplyState(std::span<const std::uint8_t> state);
   void RecordFrame();
   void RewindWhileHeld();
@@ -232,7 +236,7 @@ class TEmulator {
   std::int32_t speed_ = NormalSpeed;
   bool fastForward_ = false;
   std::vector<std::uint8_t> beforeLoad_;  // empty: no load to undo
-  bool advancing_ = false;  // inside the one frame of AdvanceFrame
+  bool advancing_ = false;                // inside the one frame of AdvanceFrame
   TRewindHistory history_;
   bool rewinding_ = false;
 };

@@ -30,12 +30,11 @@ void TEmulator::HoldRewind(bool held) {
     if (!cartridgeStarted_ || !machine_.EmulationRunning || history_.Frames() == 0) return;
     rewinding_ = true;
     SilenceSound();
-    machine_.Sound.Muted = true;
   } else {
     rewinding_ = false;
-    machine_.Sound.Muted = fastForward_;
-    if (cartridgeStarted_) machine_.Sound.Resound();
   }
+  UpdateMute();
+  if (!held && cartridgeStarted_) machine_.Sound.Resound();
 }
 
 // Stays in the pump until the key is let go, one frame back each console frame; the oldest frame
@@ -45,7 +44,7 @@ void TEmulator::RewindWhileHeld() {
   while (rewinding_ && cartridgeStarted_ && machine_.EmulationRunning) {
     if (history_.Frames() > 0) {
       ApplyState(history_.Back());
-      if (host_.Frames != nullptr) host_.Frames->PresentFrame(machine_.FrameBuffer);
+      PresentNow();
     }
     if (pacer_) {
       pacer_->SetSpeed(NormalSpeed);

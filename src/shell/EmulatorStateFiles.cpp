@@ -12,10 +12,6 @@ namespace zarvex {
 
 namespace {
 
-void NeedStartedCartridge(bool started) {
-  if (!started) throw TStateError("no cartridge is started");
-}
-
 std::int64_t SecondsNow() {
   return std::chrono::duration_cast<std::chrono::seconds>(
              std::chrono::system_clock::now().time_since_epoch())
@@ -30,7 +26,7 @@ TImageIdentity TEmulator::Image() const {
 
 // The image is never overwritten by a state, whatever name the path gives it.
 void TEmulator::SaveStateFile(const std::string& path) {
-  NeedStartedCartridge(cartridgeStarted_);
+  NeedStartedCartridge();
   if (SameFile(path, cartridge_.ImagePath())) {
     throw TFileError(path, "is the cartridge image itself");
   }
@@ -42,20 +38,20 @@ void TEmulator::SaveStateFile(const std::string& path) {
 }
 
 void TEmulator::LoadStateFile(const std::string& path) {
-  NeedStartedCartridge(cartridgeStarted_);
+  NeedStartedCartridge();
   const TStateFile file = ReadStateFile(path, Image());
   std::vector<std::uint8_t> before = SaveState();
   LoadState(file.Body);
   beforeLoad_ = std::move(before);
-  if (host_.Frames != nullptr) host_.Frames->PresentFrame(machine_.FrameBuffer);
+  PresentNow();
 }
 
 void TEmulator::UndoLoadState() {
-  NeedStartedCartridge(cartridgeStarted_);
+  NeedStartedCartridge();
   if (beforeLoad_.empty()) throw TStateError("no load to undo");
   LoadState(beforeLoad_);
   beforeLoad_.clear();
-  if (host_.Frames != nullptr) host_.Frames->PresentFrame(machine_.FrameBuffer);
+  PresentNow();
 }
 
 std::string TEmulator::StateSlotPath(int slot) const {
