@@ -87,8 +87,10 @@ void BM_DemoFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DemoFrame)->ArgName("rewind")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The record alone: the frame's state saved into the history's buffer and packed against the
-// newest, the states those of consecutive frames.
+// The record alone at its dearest: the frame's state with the whole picture (as the history keeps
+// the frames it cannot draw again) saved into the history's buffer and packed against the newest,
+// the states those of consecutive frames. Most frames' states leave the picture out; what
+// recording costs them is the difference of the two BM_DemoFrame cases.
 void BM_RewindRecord(benchmark::State& state) {
   DemoSession demo(false);
   if (!demo.Started()) {
@@ -130,6 +132,12 @@ void RewindTenMinutes(benchmark::State& state, const std::string& image) {
     state.counters["frames_held"] = static_cast<double>(history.Frames());
     state.counters["MiB_held"] = static_cast<double>(history.Bytes()) / (1 << 20);
     state.counters["frames_played"] = static_cast<double>(kTenMinutes);
+    // At this rate of bytes per frame, about how much play the cap holds (a sixteenth of it goes
+    // to the frames' places, not counted here).
+    const double bytesPerFrame =
+        static_cast<double>(history.Bytes()) / static_cast<double>(history.Frames());
+    state.counters["minutes_at_cap"] =
+        static_cast<double>(history.Capacity()) / bytesPerFrame / (60.0 * 60.0);
   }
 }
 void BM_RewindTenMinutes(benchmark::State& state) {

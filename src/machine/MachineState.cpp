@@ -22,6 +22,9 @@ constexpr TSectionTag kClockTag = SectionTag("CLCK");
 constexpr TSectionTag kFrameCountTag = SectionTag("FCNT");
 constexpr TSectionTag kPadsTag = SectionTag("PADS");
 constexpr TSectionTag kFrameBufferTag = SectionTag("FRAM");
+constexpr TSectionTag kLastRowTag = SectionTag("FROW");  // the frame buffer's last row alone
+
+constexpr std::size_t kLastRow = FrameWidth * (FrameHeight - 1);
 
 constexpr std::size_t kPatternArea = ppu::NameTables;  // $0000-$1FFF
 // Far beyond what a line's budget reaches, near enough that no sum of cycles can overflow.
@@ -92,11 +95,17 @@ void TMachineState::ApplyTo(Machine& m) const {
   }
   m.Pads.Strobe = Strobe;
 
-  m.FrameBuffer = FrameBuffer;
+  if (Picture == TStatePicture::Whole) {
+    m.FrameBuffer = FrameBuffer;
+  } else {
+    std::copy(FrameBuffer.Pixels.begin() + kLastRow, FrameBuffer.Pixels.end(),
+              m.FrameBuffer.Pixels.begin() + kLastRow);
+  }
   Sound.ApplyTo(m.Sound);
 }
 
-void TMachineState::Write(const Machine& m, bool hasChrRam, TStateWriter& out) {
+void TMachineState::Write(const Machine& m, bool hasChrRam, TStateWriter& out,
+                          TStatePicture picture) {
   const TCpuState& cpu = m.Cpu;
   out.Begin(kCpuTag);
   for (const std::uint8_t value : {cpu.A, cpu.P, cpu.X, cpu.Y, cpu.S}) out.U8(value);
@@ -142,7 +151,12 @@ void TMachineState::Write(const Machine& m, bool hasChrRam, TStateWriter& out) {
   }
   out.End();
 
-  WriteBlock(out, kFrameBufferTag, std::span(m.FrameBuffer.Pixels));
+  const std::span pixels(m.FrameBuffer.Pixels);
+  if (picture == TStatePicture::Whole) {
+    WriteBlock(out, kFrameBufferTag, pixels);
+  } else {
+    WriteBlock(out, kLastRowTag, pixels.subspan<kLastRow>());
+  }
   TSoundLatchState::Of(m.Sound).Write(out);
 }
 
@@ -219,8 +233,12 @@ std::unique_ptr<TMachineState> TMachineState::Read(const TStateSections& section
   InRange(pads, "controller 2's read-out position", s->PadBitIndex[1], 0, 7);
 
   // Without a picture the load shows the hidden background until the next drawn frame.
+  const std::span<std::uint8_t> pixels(s->FrameBuffer.Pixels);
   if (sections.Has(kFrameBufferTag)) {
-    ReadBlock(sections, kFrameBufferTag, s->FrameBuffer.Pixels);
+    ReadBlock(sections, kFrameBufferTag, pixels);
+  } else if (sections.Has(kLastRowTag)) {
+    ReadBlock(sections, kLastRowTag, pixels.subspan(kLastRow));
+    s->Picture = TStatePicture::LastRow;
   } else {
     s->FrameBuffer.Pixels.fill(HiddenBackgroundColour);
   }

@@ -15,6 +15,12 @@
 
 namespace zarvex {
 
+// How much of the frame buffer a state keeps. Every drawn frame draws the rows above the last one
+// whole, from the machine's state alone; only the last row keeps sprite pixels from frames
+// before. So a state that keeps the last row alone still continues exactly, and its picture is
+// rebuilt by running its last drawn frame again (the rewind history does, to stay small).
+enum class TStatePicture : std::uint8_t { Whole, LastRow };
+
 struct TMachineState {
   // CPU
   std::uint8_t A = 0, P = 0, X = 0, Y = 0, S = 0;
@@ -47,12 +53,15 @@ struct TMachineState {
   std::uint8_t Strobe = 0;
 
   TFrameBuffer FrameBuffer;
+  TStatePicture Picture = TStatePicture::Whole;  // LastRow: the rows above are not in the state
   TSoundLatchState Sound;
 
   // Straight from the machine, with no copy between: a save is made at every frame of a rewind.
   // hasChrRam: the cartridge has no CHR data, so its patterns live in video memory.
-  static void Write(const Machine& machine, bool hasChrRam, TStateWriter& out);
-  // The MIDI output is left alone: the caller re-sounds the held notes.
+  static void Write(const Machine& machine, bool hasChrRam, TStateWriter& out,
+                    TStatePicture picture = TStatePicture::Whole);
+  // The MIDI output is left alone: the caller re-sounds the held notes. A state of the last row
+  // alone leaves the rows above it as they are.
   void ApplyTo(Machine& machine) const;
 
   // Throws TStateError for a missing or damaged section or a value the machine cannot hold.

@@ -73,6 +73,7 @@ void TEmulator::Command(Body&& body) {
 // failed run can never cost a saved game. When the save fails too, both errors are reported.
 void TEmulator::Recover(std::exception_ptr error) {
   machine_.EmulationRunning = false;
+  EndRedraw();
   if (cartridgeStarted_) {
     cartridgeStarted_ = false;
     try {
@@ -199,6 +200,7 @@ void TEmulator::StepSpeed(int steps) {
 }
 
 std::int32_t TEmulator::PacedSpeed() const {
+  if (rewinding_) return NormalSpeed;
   if (!fastForward_) return speed_;
   return IsSpeed(Settings.FastForwardSpeed) ? Settings.FastForwardSpeed : DefaultFastForwardSpeed;
 }
@@ -227,13 +229,13 @@ void TEmulator::ResoundHeldNotes() {
 }
 
 // A pause stops the run loop in a frame's message pump, so the advanced frame runs from one
-// vertical blank to the next. Its picture is drawn whatever the frame skip, and the skip count
-// is then set to where the undisturbed count would be: which later frames are drawn, and all
-// else the machine does, stays as without the advance.
+// vertical blank to the next. Its picture is drawn whatever the frame skip, and in its pump, before
+// anything records or saves the state, the skip count is set to where the undisturbed count would
+// be: which later frames are drawn, and all else the machine does, stays as without the advance.
 void TEmulator::AdvanceFrame() {
   Command([&] {
     if (!cartridgeStarted_ || machine_.EmulationRunning) return;
-    const std::int32_t skip = machine_.FrameSkip;
+    skipBeforeAdvance_ = machine_.FrameSkip;
     machine_.FrameSkip = 0;
     advancing_ = true;
     try {
@@ -243,23 +245,31 @@ void TEmulator::AdvanceFrame() {
       throw;
     }
     advancing_ = false;
-    if (cartridgeStarted_) machine_.FrameSkip = skip == 0 ? ppu::SkippedFrames : skip - 1;
   });
 }
 
+// The pump of a frame run again for its picture finishes that and goes on rewinding.
 void TEmulator::TFramePump::ProcessMessages() {
-  core_.RecordFrame();
+  if (core_.redrawing_) {
+    core_.FinishRedraw();
+  } else {
+    if (core_.advancing_) {
+      const std::int32_t skip = core_.skipBeforeAdvance_;
+      core_.machine_.FrameSkip = skip == 0 ? ppu::SkippedFrames : skip - 1;
+    }
+    core_.RecordFrame();
+  }
   if (core_.pacer_) {
     core_.pacer_->SetSpeed(core_.PacedSpeed());
     core_.pacer_->WaitForFrame();
   }
   if (core_.host_.Pump != nullptr) core_.host_.Pump->ProcessMessages();
-  if (core_.rewinding_) core_.RewindWhileHeld();
+  if (core_.rewinding_ && !core_.advancing_) core_.RewindWhileHeld();
   if (core_.advancing_) core_.machine_.EmulationRunning = false;
 }
 
 void TEmulator::TFramePresenter::PresentFrame(const TFrameBuffer& frame) {
-  if (core_.host_.Frames == nullptr) return;
+  if (core_.host_.Frames == nullptr || core_.redrawing_) return;
   if (core_.pacer_ && !core_.advancing_) {
     core_.pacer_->SetSpeed(core_.PacedSpeed());
     if (!core_.pacer_->PresentDue()) return;
@@ -288,11 +298,15 @@ std::vector<std::uint8_t> TEmulator::SaveState() const {
 }
 
 void TEmulator::SaveState(std::vector<std::uint8_t>& into) const {
+  WriteState(into, TStatePicture::Whole);
+}
+
+void TEmulator::WriteState(std::vector<std::uint8_t>& into, TStatePicture picture) const {
   NeedStartedCartridge();
   const bool hasChrRam = cartridge_.Info.ChrPages == 0;
   TStateWriter out(std::move(into));
   out.Reserve(kStateRoom);
-  TMachineState::Write(machine_, hasChrRam, out);
+  TMachineState::Write(machine_, hasChrRam, out, picture);
   TBoardState::Of(machine_).Write(out, cartridge_.Info);
   into = out.Take();
 }

@@ -23,6 +23,7 @@
 #include "cartridge/Cartridge.h"
 #include "machine/HostInterfaces.h"
 #include "machine/Machine.h"
+#include "machine/MachineState.h"
 #include "savestate/StateFile.h"
 #include "shell/FramePacer.h"
 #include "shell/InputComponent.h"
@@ -155,7 +156,7 @@ class TEmulator {
   // as it starts, the held notes sounding again as it ends, so the music goes on from there.
   void HoldFastForward(bool held);
   bool FastForwarding() const { return fastForward_; }
-  // The speed the frames are paced to now.
+  // The speed the frames are paced to now: the console's while rewinding.
   std::int32_t PacedSpeed() const;
   // While paused: runs exactly one frame and presents its picture, also one the frame skip
   // would not draw, then pauses again. Its sound and log are those of any frame.
@@ -199,9 +200,14 @@ class TEmulator {
   void NeedStartedCartridge() const;
   void PresentNow();
   void UpdateMute();
+  void WriteState(std::vector<std::uint8_t>& into, TStatePicture picture) const;
   void ApplyState(std::span<const std::uint8_t> state);
   void RecordFrame();
   void RewindWhileHeld();
+  bool StepBack();
+  void BeginRedraw();
+  void EndRedraw();
+  void FinishRedraw();
 
   // The machine's frame services: pacing and the picture limit of an unlimited speed, the stop
   // after an advanced frame, then the owner's own.
@@ -237,8 +243,18 @@ class TEmulator {
   bool fastForward_ = false;
   std::vector<std::uint8_t> beforeLoad_;  // empty: no load to undo
   bool advancing_ = false;                // inside the one frame of AdvanceFrame
+  std::int32_t skipBeforeAdvance_ = 0;
   TRewindHistory history_;
   bool rewinding_ = false;
+  // The rows of the frame above its last are those the last drawn frame drew after a recorded
+  // state, so the history can leave them out (TStatePicture::LastRow).
+  bool pictureRedrawable_ = false;
+  // Going back to a state without its picture, its last drawn frame runs again from the state
+  // before it, quietly: no log, no picture presented, no input read, no record.
+  bool redrawing_ = false;
+  std::vector<std::uint8_t> redrawTarget_;  // the state shown once the frame is drawn
+  ILogSink* logBeforeRedraw_ = nullptr;
+  IInputDevice* inputBeforeRedraw_[2] = {nullptr, nullptr};
 };
 
 }  // namespace zarvex

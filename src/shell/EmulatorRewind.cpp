@@ -1,7 +1,16 @@
 // The rewind side of the application core: recording each frame in its message pump, and the
 // frames going back while the key is held.
+//
+// Most recorded states leave out the picture, which would cost the history most of its bytes: a
+// frame drawn on schedule after a recorded state is drawn again from that state when the rewind
+// goes back to it (or to the undrawn frames after it). Only states whose picture cannot be drawn
+// again keep it: the first ones after the history starts, and those from an advanced frame up to
+// the next drawn one.
 #include <cstddef>
 
+#include "machine/InputDevice.h"
+#include "machine/MachineState.h"
+#include "machine/PictureRegisters.h"
 #include "shell/Emulator.h"
 
 namespace zarvex {
@@ -20,7 +29,13 @@ void TEmulator::RecordFrame() {
                                                     ? Settings.RewindMemory
                                                     : DefaultRewindMemory) *
                        kMebibyte);
-  SaveState(history_.NextState());
+  if (history_.Newest().empty() || advancing_) {
+    pictureRedrawable_ = false;
+  } else if (machine_.FrameSkip == ppu::SkippedFrames) {
+    pictureRedrawable_ = true;  // drawn in this frame, after the newest state
+  }
+  WriteState(history_.NextState(),
+             pictureRedrawable_ ? TStatePicture::LastRow : TStatePicture::Whole);
   history_.Record();
 }
 
@@ -38,20 +53,69 @@ void TEmulator::HoldRewind(bool held) {
 }
 
 // Stays in the pump until the key is let go, one frame back each console frame; the oldest frame
-// stays on screen once the history is used up. When the pump returns, the run goes on from the
-// state last applied, which is the history's newest again.
+// stays on screen once the history is used up. It also returns to let the run loop draw a frame
+// again, whose pump shows it and comes back here. When the pump returns for good, the run goes on
+// from the state last applied, which is the history's newest again.
 void TEmulator::RewindWhileHeld() {
   while (rewinding_ && cartridgeStarted_ && machine_.EmulationRunning) {
-    if (history_.Frames() > 0) {
-      ApplyState(history_.Back());
-      PresentNow();
-    }
+    if (StepBack()) return;
     if (pacer_) {
-      pacer_->SetSpeed(NormalSpeed);
+      pacer_->SetSpeed(PacedSpeed());
       pacer_->WaitForFrame();
     }
     if (host_.Pump != nullptr) host_.Pump->ProcessMessages();
   }
+}
+
+// One frame back, shown at once when its state holds the picture. Otherwise the state before its
+// last drawn frame is applied and true returned: the frame is to run, and its pump shows the state
+// gone back to (FinishRedraw). The history's last frames, whose drawn frame's state has been
+// dropped, are not gone back to.
+bool TEmulator::StepBack() {
+  if (history_.Frames() == 0) return false;
+  const bool hasChrRam = cartridge_.Info.ChrPages == 0;
+  const auto target = TMachineState::Read(TStateSections(history_.Older(1)), hasChrRam);
+  const bool redraw = target->Picture == TStatePicture::LastRow;
+  // Frames from the one before the drawn frame to the target; the target is the next one back.
+  const auto drawnAgo = static_cast<std::size_t>(ppu::SkippedFrames - target->FrameSkip);
+  if (redraw && history_.Frames() < drawnAgo + 2) return false;
+
+  const std::span<const std::uint8_t> state = history_.Back();
+  pictureRedrawable_ = redraw;
+  if (!redraw) {
+    ApplyState(state);
+    PresentNow();
+    return false;
+  }
+  redrawTarget_.assign(state.begin(), state.end());
+  ApplyState(history_.Older(drawnAgo + 1));
+  BeginRedraw();
+  return true;
+}
+
+void TEmulator::BeginRedraw() {
+  const THostLinks quiet;
+  logBeforeRedraw_ = machine_.Host.Log;
+  machine_.Host.Log = quiet.Log;
+  for (int pad = 0; pad < 2; ++pad) {
+    inputBeforeRedraw_[pad] = machine_.Pads.Input[pad];
+    machine_.Pads.Input[pad] = &IdleInputDevice();
+  }
+  redrawing_ = true;
+}
+
+void TEmulator::EndRedraw() {
+  if (!redrawing_) return;
+  redrawing_ = false;
+  machine_.Host.Log = logBeforeRedraw_;
+  for (int pad = 0; pad < 2; ++pad) machine_.Pads.Input[pad] = inputBeforeRedraw_[pad];
+}
+
+// The frame has drawn the rows above the last; the state gone back to leaves them as they are.
+void TEmulator::FinishRedraw() {
+  EndRedraw();
+  ApplyState(redrawTarget_);
+  PresentNow();
 }
 
 }  // namespace zarvex

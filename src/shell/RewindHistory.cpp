@@ -162,19 +162,30 @@ void TRewindHistory::DropOldest() {
   --count_;
 }
 
-std::span<const std::uint8_t> TRewindHistory::Back() {
-  if (count_ == 0) return newest_;
-  const TEntry entry = entries_[(first_ + count_ - 1) % entryRoom_];
+void TRewindHistory::Undo(const TEntry& entry, std::vector<std::uint8_t>& state) const {
   const std::span<const std::uint8_t> packed(ring_.get() + entry.Offset, entry.Size);
   std::size_t at = 0;
   const std::size_t older = GetCount(packed, at);
-  newest_.resize(std::max(older, newest_.size()));
-  ApplyStateDifference(packed.subspan(at), newest_);
-  newest_.resize(older);
+  state.resize(std::max(older, state.size()));
+  ApplyStateDifference(packed.subspan(at), state);
+  state.resize(older);
+}
+
+std::span<const std::uint8_t> TRewindHistory::Back() {
+  if (count_ == 0) return newest_;
+  const TEntry entry = FromNewest(0);
+  Undo(entry, newest_);
   --count_;
   bytesHeld_ -= entry.Size;
   write_ = entry.Offset;
   return newest_;
+}
+
+std::span<const std::uint8_t> TRewindHistory::Older(std::size_t frames) {
+  older_.assign(newest_.begin(), newest_.end());
+  for (std::size_t back = 0; back < std::min(frames, count_); ++back)
+    Undo(FromNewest(back), older_);
+  return older_;
 }
 
 }  // namespace zarvex

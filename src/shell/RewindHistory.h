@@ -45,6 +45,9 @@ class TRewindHistory {
   std::span<const std::uint8_t> Newest() const { return newest_; }
   // Goes one frame back: the newest difference is applied and dropped. Needs Frames() > 0.
   std::span<const std::uint8_t> Back();
+  // The state `frames` frames before the newest (at most Frames()), the history left as it is;
+  // valid until the next call of Older.
+  std::span<const std::uint8_t> Older(std::size_t frames);
 
  private:
   struct TEntry {
@@ -52,6 +55,11 @@ class TRewindHistory {
     std::uint32_t Size;
   };
   void DropOldest();
+  const TEntry& FromNewest(std::size_t back) const {
+    return entries_[(first_ + count_ - 1 - back) % entryRoom_];
+  }
+  // Turns `state` into the one before by the entry's difference.
+  void Undo(const TEntry& entry, std::vector<std::uint8_t>& state) const;
   void Store(std::span<const std::uint8_t> packed);
   const TEntry& Oldest() const { return entries_[first_]; }
 
@@ -68,6 +76,7 @@ class TRewindHistory {
   std::vector<std::uint8_t> newest_;
   std::vector<std::uint8_t> next_;
   std::vector<std::uint8_t> packed_;
+  std::vector<std::uint8_t> older_;
 };
 
 }  // namespace zarvex

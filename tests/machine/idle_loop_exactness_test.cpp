@@ -132,24 +132,10 @@ void ExpectSameRuns(const fs::path& rom) {
   EXPECT_EQ(skipped.WorkRam, stepped.WorkRam);
 }
 
-std::vector<fs::path> CartridgesIn(const fs::path& folder) {
-  std::vector<fs::path> roms;
-  if (!fs::is_directory(folder)) return roms;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-    std::string extension = entry.path().extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (entry.is_regular_file() && extension == ".nes") roms.push_back(entry.path());
-  }
-  std::sort(roms.begin(), roms.end());
-  return roms;
-}
+using test::CartridgesIn;
 
 std::string CaseName(const testing::TestParamInfo<fs::path>& info) {
-  std::string name = info.param.stem().string();
-  std::replace_if(
-      name.begin(), name.end(), [](unsigned char c) { return !std::isalnum(c); }, '_');
-  return name;
+  return test::TestNameOf(info.param);
 }
 
 class IdleLoopExactness : public testing::TestWithParam<fs::path> {

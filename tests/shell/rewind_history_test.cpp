@@ -1,6 +1,6 @@
 // The rewind history alone: states of changing sizes and changes go back exactly, newest first;
 // within a small cap the oldest frames go and the newest stay; a difference bigger than the whole
-// ring starts the history over.
+// ring starts the history over. A look further back leaves the history as it was.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -73,6 +73,12 @@ TEST_P(RewindHistoryCases, GoesBackThroughTheNewestFramesWithinItsCap) {
     EXPECT_LT(held, states.size() - 1);
   }
   for (std::size_t back = 1; back <= held; ++back) {
+    // A look further back changes nothing; the step after it finds what the look found.
+    const std::size_t ahead = std::min<std::size_t>(3, held - back + 1);
+    const std::span<const std::uint8_t> looked = history.Older(ahead);
+    ASSERT_TRUE(TBytes(looked.begin(), looked.end()) == states[states.size() - back - ahead])
+        << ahead << " frames before " << back - 1 << " back";
+    ASSERT_EQ(history.Frames(), held - back + 1);
     const std::span<const std::uint8_t> earlier = history.Back();
     const TBytes& expected = states[states.size() - 1 - back];
     ASSERT_TRUE(TBytes(earlier.begin(), earlier.end()) == expected) << back << " frames back";

@@ -1,12 +1,12 @@
 // Rewinding: held in a frame's message pump it goes back one recorded frame per frame, showing
 // each; let go, the run goes on exactly as the uninterrupted run from the frame shown (frames,
-// MIDI after the point, RAM), on every cartridge of our own, with the idle-loop fast-forward on
-// and off. The history keeps the newest frames within its cap, and records nothing when off or
-// after a jump of the game's time.
+// MIDI after the point, RAM), on every cartridge of our own and the public ones beside the
+// project, with the idle-loop fast-forward on and off, also over frames advanced one by one. The
+// history keeps the newest frames within its cap, and records nothing when off or after a jump of
+// the game's time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -108,26 +108,22 @@ std::vector<T> From(const std::vector<T>& items, std::size_t first) {
   return {items.begin() + static_cast<std::ptrdiff_t>(std::min(first, items.size())), items.end()};
 }
 
-struct TRewindCase {
+// Both runs first do Before (if any), which leaves them paused; then they run on, the rewound one
+// holding Backspace from frame From for Back frames.
+struct TRewindRun {
   fs::path Rom;
-  std::uint64_t Back;
-  bool ExactSteps;
+  bool ExactSteps = false;
+  std::uint64_t From = kRewindFrame;
+  std::uint64_t Back = 1;
+  std::function<void(TSession&)> Before;
 };
 
-void PrintTo(const TRewindCase& c, std::ostream* out) {
-  *out << c.Rom.stem().string() << " back " << c.Back
-       << (c.ExactSteps ? " stepped" : " fast-forwarded");
-}
-
-class RewindExactness : public testing::TestWithParam<TRewindCase> {};
-
-TEST_P(RewindExactness, PlayingOnAfterTheReleaseIsTheRunFromTheFrameShown) {
-  const TRewindCase& c = GetParam();
-  const std::uint64_t point = kRewindFrame - c.Back;
+void ExpectTheRunFromTheFrameShown(const TRewindRun& run) {
+  const std::uint64_t point = run.From - run.Back;
   const std::uint64_t end = point + kFramesAfter;
 
   // The uninterrupted run, its state taken in the pump of the frame the rewind goes back to.
-  TSession reference(c.Rom, c.ExactSteps);
+  TSession reference(run.Rom, run.ExactSteps);
   ASSERT_TRUE(reference.Emulator().CartridgeStarted());
   TBytes state;
   TFrameBuffer picture;
@@ -140,17 +136,18 @@ TEST_P(RewindExactness, PlayingOnAfterTheReleaseIsTheRunFromTheFrameShown) {
     framesAt = reference.Frames.size();
     messagesAt = reference.Midi.Messages.size();
   };
+  if (run.Before) run.Before(reference);
   reference.RunUntil(end);
   ASSERT_FALSE(state.empty());
   // After the release the notes sound as after a load of that state.
-  TSession loaded(c.Rom, c.ExactSteps);
+  TSession loaded(run.Rom, run.ExactSteps);
   loaded.Emulator().LoadState(state);
   std::vector<std::uint32_t> expectedMidi = loaded.Midi.Messages;
   const std::vector<std::uint32_t> after = From(reference.Midi.Messages, messagesAt);
   expectedMidi.insert(expectedMidi.end(), after.begin(), after.end());
 
-  TSession rewound(c.Rom, c.ExactSteps);
-  std::uint64_t stepsLeft = c.Back;
+  TSession rewound(run.Rom, run.ExactSteps);
+  std::uint64_t stepsLeft = run.Back;
   std::size_t framesAtRelease = 0;
   std::size_t messagesAtRelease = 0;
   std::vector<std::uint64_t> shown;
@@ -167,17 +164,18 @@ TEST_P(RewindExactness, PlayingOnAfterTheReleaseIsTheRunFromTheFrameShown) {
       emulator.HoldRewind(false);
       released = true;
       rewound.StopAt = end;
-    } else if (!released && rewound.State().FrameCount == kRewindFrame) {
+    } else if (!released && rewound.State().FrameCount == run.From) {
       emulator.HoldRewind(true);
       ASSERT_TRUE(emulator.Rewinding());
       messagesAtRelease = rewound.Midi.Messages.size();
     }
   };
+  if (run.Before) run.Before(rewound);
   rewound.StopAt = ~std::uint64_t{0};
   rewound.Emulator().PauseOrRun();
   ASSERT_TRUE(released);
   std::vector<std::uint64_t> expectedShown;
-  for (std::uint64_t frame = kRewindFrame - 1; frame >= point && frame > 0; --frame)
+  for (std::uint64_t frame = run.From - 1; frame >= point && frame > 0; --frame)
     expectedShown.push_back(frame);
   EXPECT_EQ(shown, expectedShown) << "one frame back per frame, each presented";
 
@@ -194,14 +192,31 @@ TEST_P(RewindExactness, PlayingOnAfterTheReleaseIsTheRunFromTheFrameShown) {
   EXPECT_TRUE(rewound.Emulator().SaveState() == reference.Emulator().SaveState());
 }
 
-std::vector<TRewindCase> RewindCases() {
+struct TRewindCase {
+  fs::path Rom;
+  std::uint64_t Back;
+  bool ExactSteps;
+};
+
+void PrintTo(const TRewindCase& c, std::ostream* out) {
+  *out << c.Rom.stem().string() << " back " << c.Back
+       << (c.ExactSteps ? " stepped" : " fast-forwarded");
+}
+
+// Going back 1, 2 and 45 frames meets each place of a frame in the one-in-three frame skip, so
+// each way a picture comes back (kept in the history or drawn again); 129 goes to the history's
+// first frames, whose pictures the history keeps.
+class RewindExactness : public testing::TestWithParam<TRewindCase> {};
+
+TEST_P(RewindExactness, PlayingOnAfterTheReleaseIsTheRunFromTheFrameShown) {
+  const TRewindCase& c = GetParam();
+  ExpectTheRunFromTheFrameShown(
+      {.Rom = c.Rom, .ExactSteps = c.ExactSteps, .Back = c.Back, .Before = nullptr});
+}
+
+std::vector<TRewindCase> RewindCases(const fs::path& folder) {
   std::vector<TRewindCase> cases;
-  std::vector<fs::path> roms;
-  for (const fs::directory_entry& entry : fs::directory_iterator(ZARVEX_TEST_ROM_DIR)) {
-    if (entry.is_regular_file() && entry.path().extension() == ".nes") roms.push_back(entry.path());
-  }
-  std::sort(roms.begin(), roms.end());
-  for (const fs::path& rom : roms) {
+  for (const fs::path& rom : test::CartridgesIn(folder)) {
     for (const std::uint64_t back :
          {std::uint64_t{1}, std::uint64_t{2}, std::uint64_t{45}, kRewindFrame - 1}) {
       for (const bool exact : {false, true}) cases.push_back({rom, back, exact});
@@ -211,15 +226,40 @@ std::vector<TRewindCase> RewindCases() {
 }
 
 std::string RewindCaseName(const testing::TestParamInfo<TRewindCase>& info) {
-  std::string name = info.param.Rom.stem().string();
-  std::replace_if(
-      name.begin(), name.end(), [](unsigned char ch) { return !std::isalnum(ch); }, '_');
-  return name + "_back" + std::to_string(info.param.Back) +
+  return test::TestNameOf(info.param.Rom) + "_back" + std::to_string(info.param.Back) +
          (info.param.ExactSteps ? "_stepped" : "_fast");
 }
 
-INSTANTIATE_TEST_SUITE_P(OwnCartridges, RewindExactness, testing::ValuesIn(RewindCases()),
-                         RewindCaseName);
+INSTANTIATE_TEST_SUITE_P(OwnCartridges, RewindExactness,
+                         testing::ValuesIn(RewindCases(ZARVEX_TEST_ROM_DIR)), RewindCaseName);
+
+// The public cartridges beside the project, when they are there: scrolls, sprites and mid-frame
+// changes of many kinds that a picture drawn again must meet.
+INSTANTIATE_TEST_SUITE_P(PublicCartridges, RewindExactness,
+                         testing::ValuesIn(RewindCases(ZARVEX_PUBLIC_ROM_DIR)), RewindCaseName);
+
+// Frames advanced one by one draw pictures the frame skip would not, which the history cannot draw
+// again: going back to the last advanced frame (62) and to the undrawn frames after it that still
+// show its picture, the game goes on as it did. (From an earlier frame the first run advanced a
+// frame more than the rewound one does.)
+TEST(RewindExactnessOverAdvancedFrames, PlayingOnIsTheRunFromTheFrameShown) {
+  const auto pauseAndAdvance = [](TSession& session) {
+    session.RunUntil(60);
+    session.Emulator().AdvanceFrame();
+    session.Emulator().AdvanceFrame();
+  };
+  for (const char* rom : {"ppu_picture", "zarvex-demo"}) {
+    for (const std::uint64_t back : {34, 35, 36, 37, 38}) {
+      SCOPED_TRACE(std::string(rom) + " back " + std::to_string(back));
+      ExpectTheRunFromTheFrameShown({.Rom = test::TestRom(rom),
+                                     .ExactSteps = false,
+                                     .From = 100,
+                                     .Back = back,
+                                     .Before = pauseAndAdvance});
+      if (HasFatalFailure()) return;
+    }
+  }
+}
 
 // What forgets the history: it holds no frame to go back to afterwards.
 TEST(RewindHistory, IsForgottenWhenTheGameTimeJumpsOrRecordingIsOff) {

@@ -241,22 +241,9 @@ TEST_P(SaveStateExactness, LoadsContinueAsTheUninterruptedRun) {
   }
 }
 
-std::vector<fs::path> CartridgesIn(const fs::path& folder) {
-  std::vector<fs::path> roms;
-  if (!fs::is_directory(folder)) return roms;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-    std::string extension = entry.path().extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-    if (entry.is_regular_file() && extension == ".nes") roms.push_back(entry.path());
-  }
-  std::sort(roms.begin(), roms.end());
-  return roms;
-}
-
 std::vector<TExactCase> ExactCases(const fs::path& folder) {
   std::vector<TExactCase> cases;
-  for (const fs::path& rom : CartridgesIn(folder)) {
+  for (const fs::path& rom : test::CartridgesIn(folder)) {
     for (const std::uint64_t frame : {0, 3, 31, 130}) {
       for (const bool exact : {false, true}) cases.push_back({rom, frame, exact});
     }
@@ -265,10 +252,7 @@ std::vector<TExactCase> ExactCases(const fs::path& folder) {
 }
 
 std::string ExactCaseName(const testing::TestParamInfo<TExactCase>& info) {
-  std::string name = info.param.Rom.stem().string();
-  std::replace_if(
-      name.begin(), name.end(), [](unsigned char ch) { return !std::isalnum(ch); }, '_');
-  return name + "_frame" + std::to_string(info.param.SaveFrame) +
+  return test::TestNameOf(info.param.Rom) + "_frame" + std::to_string(info.param.SaveFrame) +
          (info.param.ExactSteps ? "_stepped" : "_fast");
 }
 

@@ -1,5 +1,7 @@
 #include "support/TestHosts.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -8,6 +10,26 @@ namespace zarvex::test {
 
 std::string TestRom(const std::string& name) {
   return std::string(ZARVEX_TEST_ROM_DIR) + "/" + name + ".nes";
+}
+
+std::vector<std::filesystem::path> CartridgesIn(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> roms;
+  if (!std::filesystem::is_directory(folder)) return roms;
+  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder)) {
+    std::string extension = entry.path().extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    if (entry.is_regular_file() && extension == ".nes") roms.push_back(entry.path());
+  }
+  std::sort(roms.begin(), roms.end());
+  return roms;
+}
+
+std::string TestNameOf(const std::filesystem::path& rom) {
+  std::string name = rom.stem().string();
+  std::replace_if(
+      name.begin(), name.end(), [](unsigned char ch) { return !std::isalnum(ch); }, '_');
+  return name;
 }
 
 std::vector<std::uint8_t> BuildInes(int prgPages, int chrPages, std::uint8_t flags6,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +19,10 @@ namespace zarvex::test {
 
 // Path of a cartridge image built from tests/roms/NAME.s.
 std::string TestRom(const std::string& name);
+// The .nes images in a folder (any case of the extension), sorted; none when it is not there.
+std::vector<std::filesystem::path> CartridgesIn(const std::filesystem::path& folder);
+// A cartridge's name as a test name takes it: letters and digits, the rest underscores.
+std::string TestNameOf(const std::filesystem::path& rom);
 
 class TLogRecorder final : public ILogSink {
  public:
