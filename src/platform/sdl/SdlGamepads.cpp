@@ -114,7 +114,7 @@ void TSdlGamepads::Update() {
   // The events are the news; the device list is the truth, also for a change whose event some
   // other reader of SDL's queue took.
   if (!changed) {
-    changed = SDL_NumJoysticks() != static_cast<int>(devices_.size()) ||
+    changed = SDL_NumJoysticks() != devicesSeen_ ||
               std::any_of(devices_.begin(), devices_.end(), [](const TDevice& device) {
                 return !SDL_JoystickGetAttached(device.Joystick);
               });
@@ -140,7 +140,10 @@ void TSdlGamepads::FollowDevices() {
     }
     return true;
   });
+  // A device that cannot be opened is counted all the same, so that it is not tried again at
+  // every poll.
   const int count = SDL_NumJoysticks();
+  devicesSeen_ = count;
   for (int index = 0; index < count; ++index) {
     if (FindDevice(SDL_JoystickGetDeviceInstanceID(index)) < 0) Open(index);
   }

@@ -86,6 +86,7 @@ class TSdlGamepads final : public IGamepadSource {
 
   bool started_ = false;
   std::vector<TDevice> devices_;  // in the order they were connected
+  int devicesSeen_ = 0;           // SDL's device count when devices_ last followed it
   std::array<TGamepadChoice, 2> choices_;
   TGamepadMaps maps_;
   std::array<SDL_JoystickID, 2> assigned_ = {-1, -1};
