@@ -46,9 +46,9 @@ QStringList Items(const QListWidget& list) {
   return items;
 }
 
-// A few of the dialog's polls.
+// Long enough for several of the dialog's polls, also on a busy machine.
 void LetItPoll() {
-  QTest::qWait(TfrmGamepads::PollMs * 4);
+  QTest::qWait(TfrmGamepads::PollMs * 10);
 }
 
 class GamepadFormTest : public ::testing::Test {
@@ -65,7 +65,7 @@ class GamepadFormTest : public ::testing::Test {
     pads.Held = NoPadButton;
     LetItPoll();
     pads.Held = button;
-    LetItPoll();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !dialog->Capturing(); }));
     pads.Held = NoPadButton;
   }
 
@@ -97,7 +97,7 @@ TEST_F(GamepadFormTest, APadPluggedInWhileItIsOpenIsListed) {
   Open();
   EXPECT_EQ(Items(*dialog->lstPads), QStringList({"Stick Pro"}));
   pads.Pads.push_back({"Arcade Pad", kArcadeGuid});
-  LetItPoll();
+  EXPECT_TRUE(QTest::qWaitFor([this] { return dialog->lstPads->count() == 2; }));
   EXPECT_EQ(Items(*dialog->lstPads), QStringList({"Stick Pro", "Arcade Pad"}));
   EXPECT_EQ(dialog->cbPad[1]->count(), 3);
 }
@@ -114,8 +114,7 @@ TEST_F(GamepadFormTest, APressedButtonBecomesTheNesButtonOfTheSelectedPad) {
   pads.Held = NoPadButton;
   LetItPoll();
   pads.Held = 9;
-  LetItPoll();
-  EXPECT_FALSE(dialog->Capturing());
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !dialog->Capturing(); }));
   EXPECT_TRUE(dialog->lblPrompt->text().isEmpty());
   EXPECT_EQ(dialog->btnMap[PadActionSelect]->text(), QStringLiteral("Button 9"));
   Capture(PadActionTurboA, 11);
