@@ -11,9 +11,12 @@ namespace zarvex {
 const char* RunnerUsage() {
   return R"(Usage: zarvex-run ROM [options]
 
-Runs an iNES cartridge image without a window, printing the log console to standard output.
+Runs an iNES cartridge image without a window, printing the log console to standard output. ROM
+may also be a .zip, .7z or .gz archive: its image is read in memory, nothing is extracted.
 
 Options:
+  --entry NAME          the image NAME inside an archive ROM, with its folders as the archive
+                        lists them ("roms/Castle.nes"); needed when the archive holds several
   --frames N            run N emulated frames (default 600), then free the cartridge; with 0
                         the cartridge is started and freed without running a frame
   --screenshot FILE     write the last frame as an 8-bit BMP file
@@ -40,7 +43,8 @@ for "-". Lines come in frame order; "#" starts a comment. Example lines: "120 1 
 4096 characters.
 
 Exit status: 0 after the run, 1 when a file cannot be read or written, 2 when the image is not an
-iNES image or its mapper is not supported, 64 for a malformed command line or input script,
+iNES image or its mapper is not supported, 64 for a malformed command line or input script (also
+an archive of several images without --entry: the message lists them),
 128+N when signal N ended the run (SIGTERM, SIGINT, SIGHUP, or SIGPIPE for a closed output
 pipe): the cartridge is freed first, so its battery file is written.
 )";
@@ -95,6 +99,8 @@ TRunnerOptions ParseRunnerOptions(const std::vector<std::string>& arguments, std
       if (!value(options.WavPath)) return options;
     } else if (argument == "--midi-port") {
       if (!value(options.MidiPort)) return options;
+    } else if (argument == "--entry") {
+      if (!value(options.Entry)) return options;
     } else if (argument == "--load-state") {
       if (!value(options.LoadStatePath)) return options;
     } else if (argument == "--save-state") {

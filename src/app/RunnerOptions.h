@@ -15,12 +15,13 @@ struct TStateSavePoint {
 
 struct TRunnerOptions {
   std::string RomPath;
+  std::string Entry;  // the image inside an archive ROM; empty: its only one
   int Frames = 600;
   std::string ScreenshotPath;
   std::string InputScriptPath;
   std::string WavPath;
-  std::string MidiPort;  // empty: the built-in synthesizer
-  std::string LoadStatePath;               // empty: start the cartridge afresh
+  std::string MidiPort;                     // empty: the built-in synthesizer
+  std::string LoadStatePath;                // empty: start the cartridge afresh
   std::vector<TStateSavePoint> SaveStates;  // in the order given
   bool Bench = false;
   bool Quiet = false;
