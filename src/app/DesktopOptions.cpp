@@ -1,5 +1,6 @@
 #include "app/DesktopOptions.h"
 
+#include "app/OptionValue.h"
 #include "base/Text.h"
 
 namespace zarvex {
@@ -33,14 +34,7 @@ TDesktopOptions ParseDesktopOptions(const std::vector<std::string>& arguments, s
   bool romGiven = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    auto value = [&](std::string& into) {
-      if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
-        error = argument + " needs a value";
-        return false;
-      }
-      into = arguments[++i];
-      return true;
-    };
+    auto value = [&](std::string& into) { return TakeOptionValue(arguments, i, into, error); };
     if (argument == "--help" || argument == "-h") {
       options.Help = true;
       return options;

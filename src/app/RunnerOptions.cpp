@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "app/OptionValue.h"
 #include "base/Text.h"
 
 namespace zarvex {
@@ -73,15 +74,7 @@ TRunnerOptions ParseRunnerOptions(const std::vector<std::string>& arguments, std
   error.clear();
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    // An empty value is refused like a missing one: it would silently turn the option off.
-    auto value = [&](std::string& into) {
-      if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
-        error = argument + " needs a value";
-        return false;
-      }
-      into = arguments[++i];
-      return true;
-    };
+    auto value = [&](std::string& into) { return TakeOptionValue(arguments, i, into, error); };
     std::string text;
     if (argument == "--help" || argument == "-h") {
       options.Help = true;

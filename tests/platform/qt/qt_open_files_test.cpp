@@ -1,6 +1,7 @@
-// Files dropped on the main window and the chooser of an archive's images, on the offscreen
-// platform: drops arrive as real drop events with file URLs, inside the run loop when a
-// cartridge runs, as a user's would.
+// Opening files in the main window on the offscreen platform: files dropped on it, the chooser of
+// an archive's images, and what the command line asks for with the ROM (a state, full screen).
+// Drops arrive as real drop events with file URLs, inside the run loop when a cartridge runs, as
+// a user's would.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include "QtWindowDriving.h"
 #include "archive/ArchiveWriter.h"
 #include "platform/qt/ArchiveEntryDialog.h"
+#include "platform/qt/DXDraw.h"
 #include "platform/qt/MainWindow.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "shell/EmulatorTestAccess.h"
@@ -55,16 +57,10 @@ std::string Log(const TfrmNES& window) {
   return window.Terminal().toPlainText().toStdString();
 }
 
-class DropTest : public ::testing::Test {
+class OpenFilesTest : public ::testing::Test {
  protected:
   std::unique_ptr<TfrmNES> MakeWindow() {
-    auto window = std::make_unique<TfrmNES>(
-        std::make_unique<TQtSettingsStore>((dir.Path() / "Plonder.conf").string()), clock);
-    window->show();
-    window->activateWindow();
-    QApplication::setActiveWindow(window.get());
-    QApplication::processEvents();
-    return window;
+    return test::ShownWindow(dir.Path() / "Plonder.conf", clock);
   }
   std::string File(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     const std::string path = (dir.Path() / name).string();
@@ -94,7 +90,7 @@ class DropTest : public ::testing::Test {
 
 // A drop while a battery cartridge runs frees it first, so its battery file is written, then
 // starts the dropped image as Load ROM would, recent files and all.
-TEST_F(DropTest, AnImageDroppedWhileRunningReplacesTheCartridgeAfterItsBatteryIsWritten) {
+TEST_F(OpenFilesTest, AnImageDroppedWhileRunningReplacesTheCartridgeAfterItsBatteryIsWritten) {
   auto window = MakeWindow();
   std::vector<std::uint8_t> batteryAtDrop;
   bool taken = false;
@@ -121,7 +117,7 @@ TEST_F(DropTest, AnImageDroppedWhileRunningReplacesTheCartridgeAfterItsBatteryIs
 
 // Nothing that cannot be opened changes anything: the cartridge runs on, and the status bar and
 // the log say why, without a message box in the way of the game.
-TEST_F(DropTest, ANonImageDroppedChangesNothing) {
+TEST_F(OpenFilesTest, ANonImageDroppedChangesNothing) {
   const std::string text = File("notes.txt", {'h', 'e', 'l', 'l', 'o'});
   auto window = MakeWindow();
   bool stillRunning = false;
@@ -146,7 +142,7 @@ TEST_F(DropTest, ANonImageDroppedChangesNothing) {
 
 // Several files: the first that can be opened, named in the log; a missing file and a text are
 // passed over.
-TEST_F(DropTest, OfSeveralFilesTheFirstThatOpensIsOpenedAndNamed) {
+TEST_F(OpenFilesTest, OfSeveralFilesTheFirstThatOpensIsOpenedAndNamed) {
   const std::string text = File("notes.txt", {'h', 'i'});
   const std::string missing = (dir.Path() / "gone.nes").string();
   auto window = MakeWindow();
@@ -167,7 +163,7 @@ TEST_F(DropTest, OfSeveralFilesTheFirstThatOpensIsOpenedAndNamed) {
 }
 
 // A save state of the started image loads as F7 would; one of another image opens nothing.
-TEST_F(DropTest, ASaveStateOfTheStartedImageLoads) {
+TEST_F(OpenFilesTest, ASaveStateOfTheStartedImageLoads) {
   auto window = MakeWindow();
   Machine& machine = TEmulatorTestAccess::MachineOf(window->Core());
   const auto frame = [&] { return static_cast<int>(machine.WorkRam[kPadNmis]); };
@@ -202,7 +198,7 @@ TEST_F(DropTest, ASaveStateOfTheStartedImageLoads) {
 
 // An archive of several images asks which; Cancel starts none, a choice starts that one and
 // lists it in the recent files in the archive form.
-TEST_F(DropTest, AnArchiveOfSeveralImagesShowsTheChooser) {
+TEST_F(OpenFilesTest, AnArchiveOfSeveralImagesShowsTheChooser) {
   const std::vector<std::uint8_t> boot = test::ReadBytes(test::TestRom("boot"));
   const std::vector<std::uint8_t> pads = test::ReadBytes(test::TestRom("pad_ports"));
   const std::string archive = (dir.Path() / "games.zip").string();
@@ -243,7 +239,7 @@ TEST_F(DropTest, AnArchiveOfSeveralImagesShowsTheChooser) {
 }
 
 // --load-state and --slot: the state is loaded once the cartridge has started.
-TEST_F(DropTest, AStateGivenWithTheRomLoadsOnceItHasStarted) {
+TEST_F(OpenFilesTest, AStateGivenWithTheRomLoadsOnceItHasStarted) {
   auto window = MakeWindow();
   Machine& machine = TEmulatorTestAccess::MachineOf(window->Core());
   const auto frame = [&] { return static_cast<int>(machine.WorkRam[kPadNmis]); };
@@ -273,6 +269,25 @@ TEST_F(DropTest, AStateGivenWithTheRomLoadsOnceItHasStarted) {
     EXPECT_TRUE(window->Core().CanUndoLoad());
     EXPECT_EQ(window->Core().Settings.StateSlot, slot < 0 ? 0 : 4);
   }
+}
+
+// --fullscreen: each start shows full screen in the window mode of a window, which stays stored.
+TEST_F(OpenFilesTest, FullScreenStartsLeaveTheWindowModeAsItIs) {
+  auto window = MakeWindow();
+  window->ShowStartsFullScreen();
+  std::vector<bool> fullScreen;
+  for (int start = 0; start < 2; ++start) {
+    TRunScript script(*window, {{[] { return true; },
+                                 [&] {
+                                   fullScreen.push_back(window->Surface().FullScreen());
+                                   window->Core().FreeRom();
+                                 }}});
+    window->LoadRomPath(test::TestRom("boot"));
+    ASSERT_TRUE(script.Finished());
+    EXPECT_FALSE(window->Surface().FullScreen()) << "the console view after the free";
+  }
+  EXPECT_EQ(fullScreen, (std::vector<bool>{true, true}));
+  EXPECT_EQ(window->Core().Settings.WindowMode, WindowModeNormal);
 }
 
 }  // namespace
