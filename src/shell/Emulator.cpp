@@ -22,6 +22,12 @@ class TSilentViews final : public IDisplayViews {
   void SetConsoleView() override {}
 };
 
+// Without an owner to tell, an error is dropped: the cartridge has been freed all the same.
+class TDroppedErrors final : public IErrorReport {
+ public:
+  void ReportError(std::exception_ptr) override {}
+};
+
 std::string QuotedList(const std::vector<std::string>& names) {
   std::string list;
   for (const std::string& name : names) {
@@ -30,12 +36,6 @@ std::string QuotedList(const std::vector<std::string>& names) {
   }
   return list;
 }
-
-// Without an owner to tell, an error is dropped: the cartridge has been freed all the same.
-class TDroppedErrors final : public IErrorReport {
- public:
-  void ReportError(std::exception_ptr) override {}
-};
 
 // A file that cannot be read is no archive here: reading it as an image then fails with the
 // image's own log lines and error.
@@ -56,8 +56,9 @@ std::string ChosenEntry(const TRomSource& source) {
     if (!names.empty()) reason += "; it holds " + QuotedList(names);
     throw TFileError(source.Path, reason);
   }
-  if (names.empty())
+  if (names.empty()) {
     throw TFileError(source.Path, "holds no iNES image (no member ending in .nes)");
+  }
   if (names.size() > 1) {
     throw TFileError(source.Path, "holds " + std::to_string(names.size()) +
                                       " iNES images, name one of them: " + QuotedList(names));
@@ -170,11 +171,8 @@ void TEmulator::FreeSequence() {
   machine_.Log("Cartridge discharged.");
 }
 
-// The entry and the start use one path, so that the entry is the file that ran, from wherever it
-// is chosen later.
 // A plain file is read as it always was; only one that starts as an archive does goes through
-// the archive reader. An archive's only image is listed by its name, so the recent entry names
-// that member even if others join it later.
+// the archive reader.
 bool TEmulator::ReadImage(const TRomSource& source) {
   if (source.Entry.empty() && !IsArchive(source.Path)) {
     return cartridge_.ReadNesImage(source.Path);
@@ -184,6 +182,9 @@ bool TEmulator::ReadImage(const TRomSource& source) {
   return cartridge_.ReadNesImage(bytes, source.Path, entry);
 }
 
+// The entry and the start use one path, so that the entry is the file that ran, from wherever it
+// is chosen later. An archive's only image is listed by its name, so that the entry names that
+// member even if others join it later.
 void TEmulator::LoadRom(const std::string& path) {
   LoadRom(path, {});
 }

@@ -357,14 +357,7 @@ void TfrmNES::LoadRomPath(const std::string& path) {
 
 void TfrmNES::LoadRomPath(const std::string& path, const std::string& stateFile, int slot) {
   if (!stateFile.empty()) {
-    afterStart_ = [this, stateFile] {
-      StateCommand(
-          [&] {
-            core_->LoadStateFile(stateFile);
-            return std::string("State loaded");
-          },
-          "State not loaded");
-    };
+    afterStart_ = [this, stateFile] { LoadStateFromFile(stateFile); };
   } else if (slot >= 0 && slot < StateSlotCount) {
     afterStart_ = [this, slot] {
       core_->Settings.StateSlot = slot;
@@ -373,6 +366,15 @@ void TfrmNES::LoadRomPath(const std::string& path, const std::string& stateFile,
   }
   LoadRomPath(path);
   afterStart_ = nullptr;  // a start that failed, or a chooser cancelled, loads nothing later
+}
+
+void TfrmNES::LoadStateFromFile(const std::string& path) {
+  StateCommand(
+      [&] {
+        core_->LoadStateFile(path);
+        return std::string("State loaded");
+      },
+      "State not loaded");
 }
 
 void TfrmNES::ShowStartsFullScreen() {
@@ -400,12 +402,7 @@ void TfrmNES::OpenDroppedFiles(const std::vector<std::string>& paths) {
                  " dropped files that can be opened.");
     }
     if (choice.Kind == TDropKind::State) {
-      StateCommand(
-          [&] {
-            core_->LoadStateFile(path);
-            return std::string("State loaded");
-          },
-          "State not loaded");
+      LoadStateFromFile(path);
       return;
     }
     // Full screen returns to the console view, as for Load ROM.

@@ -144,6 +144,8 @@ class TfrmNES final : public QMainWindow,
   bool HandleStateHotkey(int virtualKey, bool autoRepeat);
   void SaveStateSlot();
   void LoadStateSlot();
+  // A state file named by the command line or dropped: said in the status bar as F7's load is.
+  void LoadStateFromFile(const std::string& path);
   void UndoLoadState();
   void ChooseStateSlot(int slot);
   // No core command: a failure leaves the cartridge running, and the status bar says why in short
