@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libsdl2-dev libfluidsynth-dev librtmidi-dev timgm6mb-soundfont
   xvfb xauth xdotool x11-apps x11-utils openbox
-  zlib1g-dev libz-mingw-w64-dev
+  zlib1g-dev libz-mingw-w64-dev libarchive-dev
   desktop-file-utils appstream librsvg2-bin
   fonts-dejavu-core fonts-noto-core fonts-noto-extra
   clang libclang-rt-14-dev

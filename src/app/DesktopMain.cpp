@@ -12,7 +12,9 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "app/DesktopOptions.h"
 #include "app/UserSaves.h"
 #include "base/Clock.h"
 #include "base/FileError.h"
@@ -24,21 +26,6 @@
 #endif
 
 namespace {
-
-constexpr const char* kUsage = R"(Usage: zarvex [--user-saves] [ROM]
-
-Opens the Zarvex window; with ROM, an iNES cartridge image, it starts that cartridge at once, as
-File > Load ROM would. Keys: Esc quits, F2 loads a cartridge, F3 frees it, F12 switches full
-screen. Settings are kept in the per-user settings file Tolvane/Plonder.conf. Battery files
-(NAME.sav) are kept in the current directory.
-
-Options:
-  --user-saves  keep battery files in the per-user saves folder $XDG_DATA_HOME/Zarvex
-                (~/.local/share/Zarvex by default), created when missing, instead of the
-                current directory; the desktop menu starts zarvex this way
-  --help        print this text
-  --version     print the version
-)";
 
 // Calls once, from the event loop, when the window is first on the screen: placed, sized and
 // drawn by then, also by a window manager. Where that never comes, it calls after a while all the
@@ -75,35 +62,31 @@ class TWhenShown final : public QObject {
 
 int main(int argc, char** argv) {
   zarvex::InstallStopSignals();
-  std::string rom;
-  bool userSaves = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
-    if (argument == "--user-saves") {
-      userSaves = true;
-      continue;
-    }
-    if (argument == "--help" || argument == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (argument == "--version") {
-      std::puts("Zarvex v.0.01b");
-      return 0;
-    }
-    if (argument.starts_with("-") || !rom.empty()) {
-      std::fprintf(stderr, "zarvex: unexpected argument \"%s\" (see zarvex --help)\n", argv[i]);
-      return 64;
-    }
-    rom = argument;
+  std::string usageError;
+  zarvex::TDesktopOptions options =
+      zarvex::ParseDesktopOptions(std::vector<std::string>(argv + 1, argv + argc), usageError);
+  if (!usageError.empty()) {
+    std::fprintf(stderr, "zarvex: %s (see zarvex --help)\n", usageError.c_str());
+    return 64;
   }
+  if (options.Help) {
+    std::fputs(zarvex::DesktopUsage(), stdout);
+    return 0;
+  }
+  if (options.Version) {
+    std::puts("Zarvex v.0.01b");
+    return 0;
+  }
+  std::string& rom = options.RomPath;
+  std::string& stateFile = options.LoadStatePath;
 
   QApplication application(argc, argv);
   QApplication::setApplicationName("Zarvex");
-  if (userSaves) {
+  if (options.UserSaves) {
     try {
-      // The ROM keeps naming the same file from the saves folder.
+      // The ROM and the state keep naming the same files from the saves folder.
       if (!rom.empty()) rom = std::filesystem::absolute(rom).string();
+      if (!stateFile.empty()) stateFile = std::filesystem::absolute(stateFile).string();
       zarvex::EnterUserSavesFolder(zarvex::UserSavesFolder());
     } catch (const zarvex::TFileError& error) {
       const std::string message = std::string("Cannot use the saves folder ") + error.what();
@@ -115,6 +98,7 @@ int main(int argc, char** argv) {
   zarvex::TSteadyClock clock;
   zarvex::TfrmNES window(std::make_unique<zarvex::TQtSettingsStore>(), clock);
   window.showMaximized();
+  if (options.FullScreen) window.ShowStartsFullScreen();
 
   // A stop signal reaches the event loop through the handlers' pipe (polled where there is none),
   // also while a cartridge runs: the run loop hands the events on at every frame.
@@ -151,7 +135,9 @@ int main(int argc, char** argv) {
 #endif
 
   if (!rom.empty()) {
-    new TWhenShown(*window.windowHandle(), [&window, rom] { window.LoadRomPath(rom); });
+    new TWhenShown(*window.windowHandle(), [&window, rom, stateFile, slot = options.Slot] {
+      window.LoadRomPath(rom, stateFile, slot);
+    });
   }
   const int status = QApplication::exec();
   window.SaveSettingsAtExit();

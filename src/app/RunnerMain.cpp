@@ -13,8 +13,10 @@
 #include "app/RunnerOptions.h"
 #include "base/FileError.h"
 #include "base/StopSignals.h"
+#include "base/Text.h"
 #include "shell/Emulator.h"
 #include "shell/InputScript.h"
+#include "shell/RomSource.h"
 #include "shell/ScriptedControllers.h"
 #include "shell/Settings.h"
 #include "sound/MidiDevices.h"
@@ -117,8 +119,25 @@ int Run(const TRunnerOptions& options) {
   const bool startPaused = !options.LoadStatePath.empty() ||
                            std::any_of(options.SaveStates.begin(), options.SaveStates.end(),
                                        [](const TStateSavePoint& p) { return p.Frame == 0; });
+  // An archive of several images needs the command line to name one.
+  if (options.Entry.empty()) {
+    std::vector<std::string> names;
+    try {
+      names = ImagesInArchive(options.RomPath);
+    } catch (const TFileError&) {
+      // Reported by the start below, as for any image.
+    }
+    if (names.size() > 1) {
+      std::string list;
+      for (const std::string& name : names) list += "\n  " + name;
+      PrintError(QuotedExcerpt(options.RomPath, 200) + " holds " + std::to_string(names.size()) +
+                 " iNES images; choose one with --entry NAME:" + list);
+      return kExitUsage;
+    }
+  }
   const auto start = std::chrono::steady_clock::now();
-  emulator.LoadCartridge(options.RomPath, options.Frames > 0 && !startPaused);
+  emulator.LoadCartridge(TRomSource{options.RomPath, options.Entry},
+                         options.Frames > 0 && !startPaused);
   host.FlushLog();
   if (!host.Errors().empty()) return FailedCommands(host.Errors());
   if (!emulator.CartridgeStarted()) return kExitNotRunnable;

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "app/OptionValue.h"
 #include "base/Text.h"
 
 namespace zarvex {
@@ -11,9 +12,12 @@ namespace zarvex {
 const char* RunnerUsage() {
   return R"(Usage: zarvex-run ROM [options]
 
-Runs an iNES cartridge image without a window, printing the log console to standard output.
+Runs an iNES cartridge image without a window, printing the log console to standard output. ROM
+may also be a .zip, .7z or .gz archive: its image is read in memory, nothing is extracted.
 
 Options:
+  --entry NAME          the image NAME inside an archive ROM, with its folders as the archive
+                        lists them ("roms/Castle.nes"); needed when the archive holds several
   --frames N            run N emulated frames (default 600), then free the cartridge; with 0
                         the cartridge is started and freed without running a frame
   --screenshot FILE     write the last frame as an 8-bit BMP file
@@ -42,7 +46,8 @@ for "-". Lines come in frame order; "#" starts a comment. Example lines: "120 1 
 4096 characters.
 
 Exit status: 0 after the run, 1 when a file cannot be read or written, 2 when the image is not an
-iNES image or its mapper is not supported, 64 for a malformed command line or input script,
+iNES image or its mapper is not supported, 64 for a malformed command line or input script (also
+an archive of several images without --entry: the message lists them),
 128+N when signal N ended the run (SIGTERM, SIGINT, SIGHUP, or SIGPIPE for a closed output
 pipe): the cartridge is freed first, so its battery file is written.
 )";
@@ -71,15 +76,7 @@ TRunnerOptions ParseRunnerOptions(const std::vector<std::string>& arguments, std
   error.clear();
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    // An empty value is refused like a missing one: it would silently turn the option off.
-    auto value = [&](std::string& into) {
-      if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
-        error = argument + " needs a value";
-        return false;
-      }
-      into = arguments[++i];
-      return true;
-    };
+    auto value = [&](std::string& into) { return TakeOptionValue(arguments, i, into, error); };
     std::string text;
     if (argument == "--help" || argument == "-h") {
       options.Help = true;
@@ -97,6 +94,8 @@ TRunnerOptions ParseRunnerOptions(const std::vector<std::string>& arguments, std
       if (!value(options.WavPath)) return options;
     } else if (argument == "--midi-port") {
       if (!value(options.MidiPort)) return options;
+    } else if (argument == "--entry") {
+      if (!value(options.Entry)) return options;
     } else if (argument == "--load-state") {
       if (!value(options.LoadStatePath)) return options;
     } else if (argument == "--save-state") {

@@ -15,6 +15,7 @@ struct TStateSavePoint {
 
 struct TRunnerOptions {
   std::string RomPath;
+  std::string Entry;  // the image inside an archive ROM; empty: its only one
   int Frames = 600;
   std::string ScreenshotPath;
   std::string InputScriptPath;

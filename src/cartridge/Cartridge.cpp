@@ -1,6 +1,7 @@
 // Reading iNES images, the battery file, and the machine's reset and free sequences.
 #include "cartridge/Cartridge.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -63,15 +64,53 @@ std::uint64_t TCartridge::ImageSize() const {
   return sizeof Info.Header.Bytes + banks.PrgImage.size() + banks.ChrImage.size();
 }
 
+namespace {
+
+// An archive member as the image file's reader: bytes past its end read as missing.
+class TMemoryImage {
+ public:
+  explicit TMemoryImage(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  std::size_t ReadUpTo(std::uint8_t* data, std::size_t size) {
+    const std::size_t count = std::min(size, bytes_.size() - at_);
+    if (count > 0) std::memcpy(data, bytes_.data() + at_, count);
+    at_ += count;
+    return count;
+  }
+  void Close() {}
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  std::size_t at_ = 0;
+};
+
+}  // namespace
+
 bool TCartridge::ReadNesImage(const std::string& path) {
+  machine_.Log("");
+  Info.RomFileName = FileNamePart(path);
+  imagePath_ = path;
+  machine_.Log("Loading Cartridge : " + Quoted(Info.RomFileName) + ".");
+  TInputFile file(path);
+  return ReadImageFrom(file);
+}
+
+bool TCartridge::ReadNesImage(std::span<const std::uint8_t> bytes, const std::string& archivePath,
+                              const std::string& member) {
+  machine_.Log("");
+  // Members are named with "/" inside every archive, whatever the platform.
+  const std::size_t slash = member.find_last_of('/');
+  Info.RomFileName = slash == std::string::npos ? member : member.substr(slash + 1);
+  imagePath_ = archivePath;
+  machine_.Log("Loading Cartridge : " + Quoted(member) + " in archive " +
+               Quoted(FileNamePart(archivePath)) + ".");
+  TMemoryImage image(bytes);
+  return ReadImageFrom(image);
+}
+
+template <typename Source>
+bool TCartridge::ReadImageFrom(Source& file) {
   TCartridgeInfo& c = Info;
   TBankTable& banks = machine_.Board.Banks;
-  machine_.Log("");
-  c.RomFileName = FileNamePart(path);
-  imagePath_ = path;
-  machine_.Log("Loading Cartridge : " + Quoted(c.RomFileName) + ".");
-
-  TInputFile file(path);
   // A file shorter than its header or its announced sizes reads as zeros where bytes are missing.
   std::uint8_t* header = c.Header.Bytes;
   std::memset(header, 0, sizeof c.Header.Bytes);

@@ -2,6 +2,8 @@
 // steps. The application core runs them in the order of its start and free sequences.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "base/Sha1.h"
@@ -18,6 +20,11 @@ class TCartridge {
 
   // False when the file is not an iNES image. Throws TFileError.
   bool ReadNesImage(const std::string& path);
+  // The same for an image read from an archive: bytes are the member's, archivePath the archive's
+  // path (the image's path for the files beside it) and member its name inside, folders and all.
+  // The files made from the image are named after the member's own file name.
+  bool ReadNesImage(std::span<const std::uint8_t> bytes, const std::string& archivePath,
+                    const std::string& member);
   // Battery RAM, the fixed CPU pages and the mapper; false when the mapper is not supported.
   // Throws TFileError when the battery file cannot be read.
   bool InitCartridgeMemory();
@@ -37,7 +44,7 @@ class TCartridge {
   // and CHR data (as read, zeros where the file was short), and their size. For a well-formed
   // image without a trainer, the SHA-1 and size of the file.
   TSha1Digest ImageDigest() const;
-  // The path the image was loaded from.
+  // The path the image was loaded from (an archive's path for a member of it).
   const std::string& ImagePath() const { return imagePath_; }
   std::uint64_t ImageSize() const;
 
@@ -45,6 +52,8 @@ class TCartridge {
   // False, with one log line, when the battery file would be the image itself: such a cartridge
   // runs without a battery file rather than have its image overwritten.
   bool BatteryFileUsable(const std::string& name);
+  template <typename Source>
+  bool ReadImageFrom(Source& source);
 
   Machine& machine_;
   std::string imagePath_;

@@ -1,7 +1,10 @@
 #include "shell/Emulator.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "archive/ArchiveImages.h"
+#include "base/FileError.h"
 #include "base/StateSections.h"
 #include "cartridge/BoardState.h"
 #include "cpu/Kt6502.h"
@@ -24,6 +27,44 @@ class TDroppedErrors final : public IErrorReport {
  public:
   void ReportError(std::exception_ptr) override {}
 };
+
+std::string QuotedList(const std::vector<std::string>& names) {
+  std::string list;
+  for (const std::string& name : names) {
+    if (!list.empty()) list += ", ";
+    list += "\"" + name + "\"";
+  }
+  return list;
+}
+
+// A file that cannot be read is no archive here: reading it as an image then fails with the
+// image's own log lines and error.
+bool IsArchive(const std::string& path) {
+  try {
+    return ArchiveKindOf(path) != TArchiveKind::None;
+  } catch (const TFileError&) {
+    return false;
+  }
+}
+
+// The member to start: the one named, or the archive's only image.
+std::string ChosenEntry(const TRomSource& source) {
+  const std::vector<std::string> names = ArchiveImageNames(source.Path);
+  if (!source.Entry.empty()) {
+    if (std::find(names.begin(), names.end(), source.Entry) != names.end()) return source.Entry;
+    std::string reason = "holds no iNES image named \"" + source.Entry + "\"";
+    if (!names.empty()) reason += "; it holds " + QuotedList(names);
+    throw TFileError(source.Path, reason);
+  }
+  if (names.empty()) {
+    throw TFileError(source.Path, "holds no iNES image (no member ending in .nes)");
+  }
+  if (names.size() > 1) {
+    throw TFileError(source.Path, "holds " + std::to_string(names.size()) +
+                                      " iNES images, name one of them: " + QuotedList(names));
+  }
+  return names.front();
+}
 
 TSilentViews gSilentViews;
 TDroppedErrors gDroppedErrors;
@@ -98,14 +139,14 @@ void TEmulator::Run() {
   CpuRun(machine_.Cpu, machine_);
 }
 
-void TEmulator::StartCartridge(const std::string& path, bool run) {
+void TEmulator::StartCartridge(const TRomSource& source, bool run) {
   if (cartridgeStarted_) {
     cartridgeStarted_ = false;
     machine_.EmulationRunning = false;
     FreeSequence();
   }
   beforeLoad_.clear();  // the undo of a load belongs to the cartridge it was made on
-  if (!cartridge_.ReadNesImage(path)) return;
+  if (!ReadImage(source)) return;
   if (!cartridge_.InitCartridgeMemory()) return;
   cartridgeStarted_ = true;
   screenShotEnabled_ = true;
@@ -136,25 +177,48 @@ void TEmulator::FreeSequence() {
   machine_.Log("Cartridge discharged.");
 }
 
+// A plain file is read as it always was; only one that starts as an archive does goes through
+// the archive reader.
+bool TEmulator::ReadImage(const TRomSource& source) {
+  if (source.Entry.empty() && !IsArchive(source.Path)) {
+    return cartridge_.ReadNesImage(source.Path);
+  }
+  const std::string entry = ChosenEntry(source);
+  const std::vector<std::uint8_t> bytes = ReadArchiveMember(source.Path, entry);
+  return cartridge_.ReadNesImage(bytes, source.Path, entry);
+}
+
 // The entry and the start use one path, so that the entry is the file that ran, from wherever it
-// is chosen later.
+// is chosen later. An archive's only image is listed by its name, so that the entry names that
+// member even if others join it later.
 void TEmulator::LoadRom(const std::string& path) {
+  LoadRom(path, {});
+}
+
+void TEmulator::LoadRom(const std::string& path, const std::string& entry) {
   Command([&] {
-    const std::string listed = RecentFilePath(path);
-    InsertRecentFile(Settings.RecentFiles, listed);
-    StartCartridge(listed, true);
+    TRomSource source{RecentFilePath(path), entry};
+    if (source.Entry.empty() && IsArchive(source.Path)) {
+      source.Entry = ChosenEntry(source);
+    }
+    InsertRecentFile(Settings.RecentFiles, RecentFormOf(source));
+    StartCartridge(source, true);
   });
 }
 
 void TEmulator::OpenRecentFile(int index) {
   if (index < 0 || index >= RecentFileCount) return;
-  const std::string path = Settings.RecentFiles[static_cast<std::size_t>(index)];
-  if (path.empty()) return;
-  Command([&] { StartCartridge(path, true); });
+  const std::string form = Settings.RecentFiles[static_cast<std::size_t>(index)];
+  if (form.empty()) return;
+  Command([&] { StartCartridge(RomSourceOfRecent(form), true); });
 }
 
 void TEmulator::LoadCartridge(const std::string& path, bool run) {
-  Command([&] { StartCartridge(path, run); });
+  LoadCartridge(TRomSource{path, {}}, run);
+}
+
+void TEmulator::LoadCartridge(const TRomSource& source, bool run) {
+  Command([&] { StartCartridge(source, run); });
 }
 
 void TEmulator::PauseOrRun() {

@@ -29,6 +29,7 @@
 #include "shell/InputComponent.h"
 #include "shell/RecentFiles.h"
 #include "shell/RewindHistory.h"
+#include "shell/RomSource.h"
 #include "shell/Settings.h"
 #include "sound/MidiOut.h"
 #include "video/DisplayViews.h"
@@ -136,11 +137,17 @@ class TEmulator {
   // absolute (RecentFilePath), joins the recent files, then the cartridge starts from it. Returns
   // when its run loop stops.
   void LoadRom(const std::string& path);
+  // The same for an archive's member (entry empty: the archive's only image); the recent files
+  // keep it in RecentFormOf's form.
+  void LoadRom(const std::string& path, const std::string& entry);
   // The recent file at index 0-4; the list is not reordered. An empty entry does nothing.
   void OpenRecentFile(int index);
   // The start sequence alone, as the runner uses it. With run false the cartridge is started
   // paused, as after Pause: no frame runs.
   void LoadCartridge(const std::string& path, bool run = true);
+  // An image file or an archive's image. An archive with several images needs the entry: without
+  // it the error lists them; one with none is an error too.
+  void LoadCartridge(const TRomSource& source, bool run = true);
   void PauseOrRun();
   void Reset();
   // Does nothing while no cartridge is started (also for F3 and closing the window).
@@ -197,7 +204,8 @@ class TEmulator {
   template <typename Body>
   void Command(Body&& body);
   void Recover(std::exception_ptr error);
-  void StartCartridge(const std::string& path, bool run);
+  void StartCartridge(const TRomSource& source, bool run);
+  bool ReadImage(const TRomSource& source);
   void FreeSequence();
   void Run();
   // Throws TStateError while no cartridge is started.

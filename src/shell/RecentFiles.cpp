@@ -8,6 +8,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "shell/RomSource.h"
+
 namespace zarvex {
 
 namespace {
@@ -90,6 +92,10 @@ bool InsertRecentFile(TRecentFiles& files, const std::string& path) {
 }
 
 std::string RecentFileCaption(const std::string& path) {
+  const TRomSource source = RomSourceOfRecent(path);
+  if (!source.Entry.empty()) {
+    return RecentFileCaption(source.Path) + " \u00BB " + RecentFileCaption(source.Entry);
+  }
   std::string caption;
   caption.reserve(path.size());
   for (std::size_t at = 0; at < path.size();) {

@@ -22,7 +22,8 @@ bool InsertRecentFile(TRecentFiles& files, const std::string& path);
 
 // An entry as the menu shows it, in UTF-8. A path is bytes, and not every name is UTF-8: a byte
 // that is no part of a UTF-8 character is shown as the Windows-1252 character it stands for in
-// the usual Latin encodings (an undefined one as U+FFFD), so a Latin-1 name stays readable.
+// the usual Latin encodings (an undefined one as U+FFFD), so a Latin-1 name stays readable. An
+// archive's member (RomSource.h) shows as "ARCHIVE » MEMBER".
 std::string RecentFileCaption(const std::string& path);
 
 // What the File menu shows when it opens: each entry as an item's caption, an item shown exactly

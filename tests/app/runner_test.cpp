@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, RunnerFailureTest,
                                                        "Loading Cartridge : \"game.nes\".",
                                                        "\"game.nes\": No such file or directory"},
                                            FailureCase{"notAnInesImage",
-                                                       {'P', 'K', 3, 4, 0, 0, 0, 0},
+                                                       {'N', 'O', 'T', ' ', 'N', 'E', 'S', 0},
                                                        2,
                                                        "Unsupported file format.",
                                                        ""},
@@ -219,25 +219,25 @@ TEST(Runner, CommandLineErrorsAndHelp) {
   EXPECT_NE(help.Out.find("Usage: zarvex-run ROM"), std::string::npos);
   // An empty value would quietly turn its option off; an unknown option fails wherever --help
   // stands.
-  for (const std::vector<std::string>& arguments : {std::vector<std::string>{},
-                                                    {"a.nes", "--frames", "many"},
-                                                    {"a.nes", "--colour"},
-                                                    {"a.nes", "b.nes"},
-                                                    {"a.nes", "--screenshot"},
-                                                    {"a.nes", "--screenshot", ""},
-                                                    {"a.nes", "--input", ""},
-                                                    {"a.nes", "--wav", ""},
-                                                    {"a.nes", "--load-state", ""},
-                                                    {"a.nes", "--save-state", "x.state"},
-                                                    {"a.nes", "--save-state", "ten:x.state"},
-                                                    {"a.nes", "--save-state", "10:"},
-                                                    {"a.nes", "--frames", "5", "--save-state",
-                                                     "6:x.state"},
-                                                    {""},
-                                                    {"--bogus", "--help"},
-                                                    {"--help", "--bogus"},
-                                                    {"a.nes", "--frames", std::string(100000, '9')},
-                                                    {"a.nes", "--" + std::string(100000, 'x')}}) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{},
+        {"a.nes", "--frames", "many"},
+        {"a.nes", "--colour"},
+        {"a.nes", "b.nes"},
+        {"a.nes", "--screenshot"},
+        {"a.nes", "--screenshot", ""},
+        {"a.nes", "--input", ""},
+        {"a.nes", "--wav", ""},
+        {"a.nes", "--load-state", ""},
+        {"a.nes", "--save-state", "x.state"},
+        {"a.nes", "--save-state", "ten:x.state"},
+        {"a.nes", "--save-state", "10:"},
+        {"a.nes", "--frames", "5", "--save-state", "6:x.state"},
+        {""},
+        {"--bogus", "--help"},
+        {"--help", "--bogus"},
+        {"a.nes", "--frames", std::string(100000, '9')},
+        {"a.nes", "--" + std::string(100000, 'x')}}) {
     const auto result = RunZarvexRun(arguments);
     const std::string shown = testing::PrintToString(arguments).substr(0, 80);
     EXPECT_EQ(result.ExitStatus, 64) << shown;

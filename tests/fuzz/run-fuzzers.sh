@@ -13,7 +13,7 @@ shift
 build=$(realpath "${FUZZ_BUILD_DIR:-$here/../../build/fuzz}")
 targets=("$@")
 [[ ${#targets[@]} -gt 0 ]] || targets=(fuzz_image fuzz_mapper_prg fuzz_input_script fuzz_settings_ini
-                                  fuzz_state_file fuzz_state)
+                                  fuzz_state_file fuzz_state fuzz_archive)
 roms=$build/roms
 
 # The mapper target's seeds: the PRG data of each test cartridge, as every mapper.
@@ -45,6 +45,7 @@ seeds_of() {
     fuzz_settings_ini) echo "$here/seeds/settings_ini" ;;
     fuzz_state_file) echo "$here/seeds/state_file" ;;
     fuzz_state) state_seeds ;;
+    fuzz_archive) echo "$here/seeds/archive" ;;
     *) echo "unknown fuzz target $1" >&2; return 1 ;;
   esac
 }

@@ -53,6 +53,19 @@ fi
 # The desktop entry starts the installed program, and the whole tree fits the AppStream rules.
 exec_line=$(grep -m1 '^Exec=' "$prefix/share/applications/zarvex.desktop")
 [[ -x $prefix/bin/$(echo "${exec_line#Exec=}" | cut -d' ' -f1) ]] || fail "$exec_line names no installed program"
+# A file manager offers it for images first, and for archives of them, one file at a time.
+[[ $exec_line == *' %f' ]] || fail "$exec_line does not take one file"
+mime_line=$(grep -m1 '^MimeType=' "$prefix/share/applications/zarvex.desktop")
+[[ $mime_line == MimeType=application/x-nes-rom\;* ]] || fail "$mime_line: the NES type is not first"
+for type in application/zip application/x-7z-compressed application/gzip; do
+  [[ $mime_line == *"$type;"* ]] || fail "$mime_line: no $type"
+done
+# The licence, in words a package tool reads.
+grep -qx '<project_license>MIT</project_license>' <(sed 's/^ *//' "$prefix"/share/metainfo/*.xml) ||
+  fail "the metadata names no MIT project licence"
+grep -qx 'License: MIT' "$prefix/share/doc/zarvex/copyright" || fail "the copyright file names no MIT licence"
+grep -qi 'all rights reserved' "$prefix/share/doc/zarvex/copyright" "$prefix/share/doc/zarvex/README.md" &&
+  fail "a document still says all rights are reserved"
 if command -v appstreamcli >/dev/null; then
   appstreamcli validate-tree --no-net "$prefix" || fail "appstreamcli validate-tree"
 fi

@@ -143,7 +143,7 @@ std::string LoadingLine(const std::string& file) {
 }
 
 void WriteNotAnImage() {
-  test::WriteBytes(kNotAnImage, {'P', 'K', 3, 4, 0, 0, 0, 0});
+  test::WriteBytes(kNotAnImage, {'N', 'O', 'T', ' ', 'N', 'E', 'S', 0});
 }
 
 constexpr const char* kAll = "FreeRom RomInfo ScreenShot PauseRun Reset";

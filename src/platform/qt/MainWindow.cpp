@@ -6,12 +6,16 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -19,12 +23,18 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
+#include <QUrl>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <utility>
 
 #include "cartridge/RomInfoText.h"
 #include "platform/midi/MidiOutputs.h"
 #include "platform/qt/AboutDialog.h"
+#include "platform/qt/ArchiveEntryDialog.h"
 #include "platform/qt/DXDraw.h"
 #include "platform/qt/GamepadForm.h"
 #include "platform/qt/QtKeyCodes.h"
@@ -35,7 +45,9 @@
 #include "platform/sdl/DisplayModes.h"
 #include "platform/sdl/GamepadMappingLines.h"
 #include "platform/sdl/SdlGamepads.h"
+#include "shell/DroppedFiles.h"
 #include "shell/KeyBinding.h"
+#include "shell/RomSource.h"
 #include "shell/StateSlotCaption.h"
 #include "video/BmpFile.h"
 
@@ -68,6 +80,7 @@ TfrmNES::TfrmNES(std::unique_ptr<ISettingsStore> store, IClock& clock, QWidget* 
   views_->addWidget(surface_);
   setCentralWidget(views_);
   statusBar()->setSizeGripEnabled(true);
+  setAcceptDrops(true);
 
   TEmulatorHost host;
   host.Log = this;
@@ -313,7 +326,8 @@ void TfrmNES::mnuLoadROMClick() {
     // Gone before the cartridge runs: the completion list of its file name box pops up again
     // whenever a folder it waited for has been read, also after the dialog has closed.
     QFileDialog dialog(this, "Load ROM ...");
-    dialog.setNameFilters({"Roms (Nes) (*.nes *.NES *.Nes)", "All files (*)"});
+    dialog.setNameFilters(
+        {"Roms (Nes) (*.nes *.NES *.Nes)", "Archives (*.zip *.7z *.gz)", "All files (*)"});
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::ReadOnly, true);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
@@ -322,11 +336,104 @@ void TfrmNES::mnuLoadROMClick() {
   }
   TakeKeyboardBack();
   if (path.isEmpty()) return;
-  core_->LoadRom(path.toStdString());
+  OpenRom(path.toStdString());
+}
+
+// A file that cannot be read, or a damaged archive, goes to the core all the same, which reports
+// it as it does for any image.
+void TfrmNES::OpenRom(const std::string& path) {
+  std::vector<std::string> names;
+  try {
+    names = ImagesInArchive(path);
+  } catch (const TFileError&) {
+  }
+  if (names.size() <= 1) {
+    core_->LoadRom(path);
+    return;
+  }
+  std::optional<std::string> chosen;
+  {
+    TfrmArchiveEntry dialog(std::filesystem::path(path).filename().string(), names, this);
+    if (dialog.exec() == QDialog::Accepted) chosen = dialog.Chosen();
+  }
+  TakeKeyboardBack();
+  if (chosen) core_->LoadRom(path, *chosen);
 }
 
 void TfrmNES::LoadRomPath(const std::string& path) {
-  Handle([&] { core_->LoadRom(path); });
+  Handle([&] { OpenRom(path); });
+}
+
+void TfrmNES::LoadRomPath(const std::string& path, const std::string& stateFile, int slot) {
+  if (!stateFile.empty()) {
+    afterStart_ = [this, stateFile] { LoadStateFromFile(stateFile); };
+  } else if (slot >= 0 && slot < StateSlotCount) {
+    afterStart_ = [this, slot] {
+      core_->Settings.StateSlot = slot;
+      LoadStateSlot();
+    };
+  }
+  LoadRomPath(path);
+  afterStart_ = nullptr;  // a start that failed, or a chooser cancelled, loads nothing later
+}
+
+void TfrmNES::LoadStateFromFile(const std::string& path) {
+  StateCommand(
+      [&] {
+        core_->LoadStateFile(path);
+        return std::string("State loaded");
+      },
+      "State not loaded");
+}
+
+void TfrmNES::ShowStartsFullScreen() {
+  chrome_->ShowStartsFullScreen();
+}
+
+void TfrmNES::OpenDroppedFiles(const std::vector<std::string>& paths) {
+  Handle([&] {
+    if (paths.empty()) return;
+    const TDropChoice choice = ChooseDropped(*core_, paths);
+    if (choice.Kind == TDropKind::None) {
+      const std::string name =
+          paths.size() == 1 ? "\"" + paths.front() + "\" is"
+                            : "none of the " + std::to_string(paths.size()) + " dropped files is";
+      const std::string text =
+          "Not opened: " + name +
+          " a cartridge image, an archive of one or a save state of the started cartridge";
+      AppendLine(text);
+      statusBar()->showMessage(FromUtf8(text));
+      return;
+    }
+    const std::string& path = paths[choice.Index];
+    if (paths.size() > 1) {
+      AppendLine("Opening \"" + path + "\", the first of the " + std::to_string(paths.size()) +
+                 " dropped files that can be opened.");
+    }
+    if (choice.Kind == TDropKind::State) {
+      LoadStateFromFile(path);
+      return;
+    }
+    // Full screen returns to the console view, as for Load ROM.
+    if (surface_->FullScreen()) core_->FreeRom();
+    OpenRom(path);
+  });
+}
+
+void TfrmNES::dragEnterEvent(QDragEnterEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); })) {
+    event->acceptProposedAction();
+  }
+}
+
+void TfrmNES::dropEvent(QDropEvent* event) {
+  std::vector<std::string> paths;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+  }
+  event->acceptProposedAction();
+  OpenDroppedFiles(paths);
 }
 
 void TfrmNES::ShutDown(int exitStatus) {
@@ -559,6 +666,7 @@ void TfrmNES::SetConsoleView() {
 // waiting window message.
 void TfrmNES::ProcessMessages() {
   FlushLog(false);
+  if (afterStart_ && core_->CartridgeStarted()) std::exchange(afterStart_, nullptr)();
   if (frameTimes_ != nullptr) {
     const std::chrono::duration<double> now = std::chrono::steady_clock::now().time_since_epoch();
     std::fprintf(frameTimes_, "%.6f\n", now.count());

@@ -45,8 +45,20 @@ class TfrmNES final : public QMainWindow,
   // could not be read at start, so that a damaged store is never overwritten (the start has said
   // so in the log console and a message box).
   void SaveSettingsAtExit();
-  // Load ROM with a path given on the command line, as the open dialog would give it.
+  // Load ROM with a path given on the command line, as the open dialog would give it: an archive
+  // of several images shows the chooser first.
   void LoadRomPath(const std::string& path);
+  // The same, then, once the cartridge has started, the state in stateFile, or with slot 0-9 the
+  // state of that slot, which becomes the current one. A state that cannot be loaded is said in
+  // the status bar and the log, and the cartridge runs from its start.
+  void LoadRomPath(const std::string& path, const std::string& stateFile, int slot);
+  // Every cartridge started from now on shows full screen, whatever the window mode of Options
+  // says (the setting itself stays).
+  void ShowStartsFullScreen();
+  // Files dropped on the window, in their order: the first that opens is opened, a cartridge
+  // image or an archive as Load ROM opens it, a save state of the started image as F7 loads one.
+  // With none of them, the status bar and the log say so and nothing changes.
+  void OpenDroppedFiles(const std::vector<std::string>& paths);
 
   // Endings from outside, when nobody may be there to close a message box: their errors go to
   // standard error. A stop signal frees the cartridge (its battery file written) and leaves the
@@ -108,6 +120,8 @@ class TfrmNES final : public QMainWindow,
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
@@ -117,6 +131,8 @@ class TfrmNES final : public QMainWindow,
   void Handle(Handler&& handler);
   void BuildMenus();
   void mnuLoadROMClick();
+  // Load ROM's steps after the path is known: an archive's chooser, then the start.
+  void OpenRom(const std::string& path);
   void MRUClick(int index);
   void mnuRomClick();
   void mnuAboutClick();
@@ -130,6 +146,8 @@ class TfrmNES final : public QMainWindow,
   bool HandleStateHotkey(int virtualKey, bool autoRepeat);
   void SaveStateSlot();
   void LoadStateSlot();
+  // A state file named by the command line or dropped: said in the status bar as F7's load is.
+  void LoadStateFromFile(const std::string& path);
   void UndoLoadState();
   void ChooseStateSlot(int slot);
   // No core command: a failure leaves the cartridge running, and the status bar says why in short
@@ -158,6 +176,7 @@ class TfrmNES final : public QMainWindow,
   std::unique_ptr<TFramePresentation> presentation_;
   std::unique_ptr<TWindowChrome> chrome_;
   bool closeWhenIdle_ = false;
+  std::function<void()> afterStart_;  // run once from the pump of the started cartridge
   bool errorsToStandardError_ = false;
   std::FILE* frameTimes_ = nullptr;  // for bench/desktop.sh: each frame's pump time, in seconds
 };

@@ -27,9 +27,10 @@ TWindowChrome::TWindowChrome(QMainWindow& window, QStackedWidget& views, QWidget
       frames_(frames) {}
 
 void TWindowChrome::SetEmulationView() {
-  frames_.SetDoubled(settings_.WindowMode == WindowModeDouble);
+  const std::int32_t mode = startsFullScreen_ ? WindowModeFull : settings_.WindowMode;
+  frames_.SetDoubled(mode == WindowModeDouble);
   RememberPlacement();
-  switch (settings_.WindowMode) {
+  switch (mode) {
     case WindowModeDouble: GrowClientArea(); break;
     case WindowModeFull:
       ShowChrome(false);

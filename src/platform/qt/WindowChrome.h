@@ -29,6 +29,8 @@ class TWindowChrome {
   void SetEmulationView();
   void ToggleFullScreen();
   void SetConsoleView();
+  // From now on the emulation view is full screen whatever the window mode.
+  void ShowStartsFullScreen() { startsFullScreen_ = true; }
 
  private:
   struct TPlacement {
@@ -52,6 +54,7 @@ class TWindowChrome {
 
   std::optional<TPlacement> placement_;
   bool windowManaged_ = false;
+  bool startsFullScreen_ = false;
 };
 
 }  // namespace zarvex

@@ -10,13 +10,26 @@
 #include <QStringList>
 #include <QTimer>
 #include <cstddef>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "platform/qt/MainWindow.h"
+#include "platform/qt/QtSettingsStore.h"
 
 namespace zarvex::test {
+
+// A main window on the settings file ini, shown and active, as after the program's start.
+inline std::unique_ptr<TfrmNES> ShownWindow(const std::filesystem::path& ini, IClock& clock) {
+  auto window = std::make_unique<TfrmNES>(std::make_unique<TQtSettingsStore>(ini.string()), clock);
+  window->show();
+  window->activateWindow();
+  QApplication::setActiveWindow(window.get());
+  QApplication::processEvents();
+  return window;
+}
 
 // Steps run on the window's pump while the core is inside its run loop, each once its condition
 // holds, as a user's keys would arrive.

@@ -83,15 +83,7 @@ QStringList TerminalLines(const TfrmNES& window) {
 
 class MainWindowTest : public ::testing::Test {
  protected:
-  std::unique_ptr<TfrmNES> MakeWindow(const fs::path& ini) {
-    auto window =
-        std::make_unique<TfrmNES>(std::make_unique<TQtSettingsStore>(ini.string()), clock);
-    window->show();
-    window->activateWindow();
-    QApplication::setActiveWindow(window.get());
-    QApplication::processEvents();
-    return window;
-  }
+  std::unique_ptr<TfrmNES> MakeWindow(const fs::path& ini) { return test::ShownWindow(ini, clock); }
   std::unique_ptr<TfrmNES> MakeWindow() { return MakeWindow(iniPath); }
   // A file that exists but is no iNES image: its load fails without an error box.
   std::string NotACartridge(const std::string& name) {

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "QtWindowDriving.h"
 #include "platform/qt/MainWindow.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "platform/qt/SettingForm.h"
@@ -72,13 +73,7 @@ void SendKey(QEvent::Type type, int key) {
 class OptionsCommandTest : public ::testing::Test {
  protected:
   std::unique_ptr<TfrmNES> MakeWindow() {
-    auto window = std::make_unique<TfrmNES>(
-        std::make_unique<TQtSettingsStore>((dir.Path() / "Plonder.conf").string()), clock);
-    window->show();
-    window->activateWindow();
-    QApplication::setActiveWindow(window.get());
-    QApplication::processEvents();
-    return window;
+    return test::ShownWindow(dir.Path() / "Plonder.conf", clock);
   }
 
   test::TTempDir dir;
