@@ -1,6 +1,7 @@
 // Reading iNES images, the battery file, and the machine's reset and free sequences.
 #include "cartridge/Cartridge.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -64,21 +65,41 @@ std::uint64_t TCartridge::ImageSize() const {
 }
 
 bool TCartridge::ReadNesImage(const std::string& path) {
+  machine_.Log("");
+  Info.RomFileName = FileNamePart(path);
+  imagePath_ = path;
+  machine_.Log("Loading Cartridge : " + Quoted(Info.RomFileName) + ".");
+  TInputFile file(path);
+  const bool read =
+      ReadImageParts([&](std::uint8_t* into, std::size_t size) { file.ReadUpTo(into, size); });
+  file.Close();
+  return read;
+}
+
+bool TCartridge::ReadNesImage(const std::string& name, std::span<const std::uint8_t> image) {
+  machine_.Log("");
+  Info.RomFileName = FileNamePart(name);
+  imagePath_.clear();
+  machine_.Log("Loading Cartridge : " + Quoted(Info.RomFileName) + ".");
+  std::size_t at = 0;
+  return ReadImageParts([&](std::uint8_t* into, std::size_t size) {
+    const std::size_t count = std::min(size, image.size() - at);
+    if (count > 0) std::memcpy(into, image.data() + at, count);
+    at += count;
+  });
+}
+
+template <typename ReadUpTo>
+bool TCartridge::ReadImageParts(ReadUpTo&& readUpTo) {
   TCartridgeInfo& c = Info;
   TBankTable& banks = machine_.Board.Banks;
-  machine_.Log("");
-  c.RomFileName = FileNamePart(path);
-  imagePath_ = path;
-  machine_.Log("Loading Cartridge : " + Quoted(c.RomFileName) + ".");
-
-  TInputFile file(path);
-  // A file shorter than its header or its announced sizes reads as zeros where bytes are missing.
+  // An image shorter than its header or its announced sizes reads as zeros where bytes are
+  // missing.
   std::uint8_t* header = c.Header.Bytes;
   std::memset(header, 0, sizeof c.Header.Bytes);
-  file.ReadUpTo(header, sizeof c.Header.Bytes);
+  readUpTo(header, sizeof c.Header.Bytes);
   if (std::memcmp(header, "NES", 3) != 0) {
     machine_.Log("Unsupported file format.");
-    file.Close();
     return false;
   }
   machine_.Log("iNES file format found.");
@@ -98,9 +119,8 @@ bool TCartridge::ReadNesImage(const std::string& path) {
   banks.EmptyAllPages();
   banks.PrgImage.assign(static_cast<std::size_t>(c.PrgPages) * kPrgPageSize, 0);
   banks.ChrImage.assign(static_cast<std::size_t>(c.ChrPages) * kChrPageSize, 0);
-  file.ReadUpTo(banks.PrgImage.data(), banks.PrgImage.size());
-  file.ReadUpTo(banks.ChrImage.data(), banks.ChrImage.size());
-  file.Close();
+  readUpTo(banks.PrgImage.data(), banks.PrgImage.size());
+  readUpTo(banks.ChrImage.data(), banks.ChrImage.size());
   return true;
 }
 
@@ -116,7 +136,7 @@ bool TCartridge::InitCartridgeMemory() {
     m.Log("A backed memory has been found.");
     batteryFile_.clear();
     const std::string name = BatteryFileName();
-    if (BatteryFileUsable(name)) {
+    if (BatteryFiles && BatteryFileUsable(name)) {
       batteryFile_ = name;
       if (FileExists(name)) {
         m.Log("Loading backed memory file " + Quoted(name) + ".");

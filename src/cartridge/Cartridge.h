@@ -2,6 +2,8 @@
 // steps. The application core runs them in the order of its start and free sequences.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "base/Sha1.h"
@@ -15,9 +17,15 @@ class TCartridge {
   explicit TCartridge(Machine& machine) : machine_(machine) {}
 
   TCartridgeInfo Info;
+  // Cleared, the battery RAM starts empty and no battery file is read or written: an owner that
+  // keeps the save itself (a frontend) fills and stores BatteryRam.
+  bool BatteryFiles = true;
 
   // False when the file is not an iNES image. Throws TFileError.
   bool ReadNesImage(const std::string& path);
+  // The same for an image already in memory; name stands for the file name in the log and the
+  // files made from it.
+  bool ReadNesImage(const std::string& name, std::span<const std::uint8_t> image);
   // Battery RAM, the fixed CPU pages and the mapper; false when the mapper is not supported.
   // Throws TFileError when the battery file cannot be read.
   bool InitCartridgeMemory();
@@ -45,6 +53,9 @@ class TCartridge {
   // False, with one log line, when the battery file would be the image itself: such a cartridge
   // runs without a battery file rather than have its image overwritten.
   bool BatteryFileUsable(const std::string& name);
+  // The header and the images through readUpTo(into, size), which leaves what it cannot fill.
+  template <typename ReadUpTo>
+  bool ReadImageParts(ReadUpTo&& readUpTo);
 
   Machine& machine_;
   std::string imagePath_;

@@ -98,14 +98,17 @@ void TEmulator::Run() {
   CpuRun(machine_.Cpu, machine_);
 }
 
-void TEmulator::StartCartridge(const std::string& path, bool run) {
+void TEmulator::StartCartridge(const std::string& path, const std::span<const std::uint8_t>* image,
+                               bool run) {
   if (cartridgeStarted_) {
     cartridgeStarted_ = false;
     machine_.EmulationRunning = false;
     FreeSequence();
   }
   beforeLoad_.clear();  // the undo of a load belongs to the cartridge it was made on
-  if (!cartridge_.ReadNesImage(path)) return;
+  const bool read =
+      image != nullptr ? cartridge_.ReadNesImage(path, *image) : cartridge_.ReadNesImage(path);
+  if (!read) return;
   if (!cartridge_.InitCartridgeMemory()) return;
   cartridgeStarted_ = true;
   screenShotEnabled_ = true;
@@ -142,7 +145,7 @@ void TEmulator::LoadRom(const std::string& path) {
   Command([&] {
     const std::string listed = RecentFilePath(path);
     InsertRecentFile(Settings.RecentFiles, listed);
-    StartCartridge(listed, true);
+    StartCartridge(listed, nullptr, true);
   });
 }
 
@@ -150,11 +153,21 @@ void TEmulator::OpenRecentFile(int index) {
   if (index < 0 || index >= RecentFileCount) return;
   const std::string path = Settings.RecentFiles[static_cast<std::size_t>(index)];
   if (path.empty()) return;
-  Command([&] { StartCartridge(path, true); });
+  Command([&] { StartCartridge(path, nullptr, true); });
 }
 
 void TEmulator::LoadCartridge(const std::string& path, bool run) {
-  Command([&] { StartCartridge(path, run); });
+  Command([&] { StartCartridge(path, nullptr, run); });
+}
+
+void TEmulator::LoadCartridgeImage(const std::string& name, std::span<const std::uint8_t> image,
+                                   bool run) {
+  Command([&] { StartCartridge(name, &image, run); });
+}
+
+std::span<std::uint8_t> TEmulator::BatteryRam() {
+  if (!cartridgeStarted_ || !cartridge_.Info.HasBattery()) return {};
+  return machine_.BatteryRam;
 }
 
 void TEmulator::PauseOrRun() {
@@ -168,13 +181,13 @@ void TEmulator::PauseOrRun() {
   });
 }
 
-void TEmulator::Reset() {
+void TEmulator::Reset(bool run) {
   Command([&] {
     if (!cartridgeStarted_) return;
     machine_.EmulationRunning = false;
     history_.Clear();
     cartridge_.ResetMachine();
-    Run();
+    if (run) Run();
   });
 }
 

@@ -92,6 +92,12 @@ class TEmulator {
 
   // Vertical blanks since the cartridge started, also those of a loaded state's past.
   std::uint64_t FrameNumber() const { return machine_.FrameCount; }
+  // The cartridge's battery RAM, empty while none with a battery is started, and the console's
+  // work RAM, for an owner that keeps the save itself or looks into the game's memory.
+  std::span<std::uint8_t> BatteryRam();
+  std::span<std::uint8_t> WorkRam() { return machine_.WorkRam; }
+  // Cleared, no battery file is read or written: the owner fills and keeps BatteryRam() itself.
+  void SetBatteryFiles(bool on) { cartridge_.BatteryFiles = on; }
 
   // --- Saved states, in memory --------------------------------------------------------------
   // Everything that decides the machine's future, as tagged sections (base/StateSections.h).
@@ -141,8 +147,12 @@ class TEmulator {
   // The start sequence alone, as the runner uses it. With run false the cartridge is started
   // paused, as after Pause: no frame runs.
   void LoadCartridge(const std::string& path, bool run = true);
+  // The same on an image in memory, named as a file would be (for the log and its files).
+  void LoadCartridgeImage(const std::string& name, std::span<const std::uint8_t> image,
+                          bool run = true);
   void PauseOrRun();
-  void Reset();
+  // With run false the machine is reset and left paused: no frame runs until PauseOrRun.
+  void Reset(bool run = true);
   // Does nothing while no cartridge is started (also for F3 and closing the window).
   void FreeRom();
   // Writes a started cartridge's battery file now, as when the session ends, and leaves the
@@ -197,7 +207,9 @@ class TEmulator {
   template <typename Body>
   void Command(Body&& body);
   void Recover(std::exception_ptr error);
-  void StartCartridge(const std::string& path, bool run);
+  // image set: the image in memory, path its name.
+  void StartCartridge(const std::string& path, const std::span<const std::uint8_t>* image,
+                      bool run);
   void FreeSequence();
   void Run();
   // Throws TStateError while no cartridge is started.
