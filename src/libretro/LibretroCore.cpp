@@ -92,6 +92,7 @@ bool TLibretroCore::LoadGame(const retro_game_info& game) {
   sound_.SetMidiInterface(frontend_.Ask(RETRO_ENVIRONMENT_GET_MIDI_INTERFACE, &midi) ? &midi
                                                                                      : nullptr);
   sound_.UseMidi(sound_.MidiWanted());
+  LogSoundOutput();
 
   const auto* bytes = static_cast<const std::uint8_t*>(game.data);
   const std::span<const std::uint8_t> image(bytes, bytes == nullptr ? 0 : game.size);
@@ -123,6 +124,19 @@ void TLibretroCore::ChooseSoundOutput() {
   emulator_.SilenceSound();
   sound_.UseMidi(midi);
   emulator_.ResoundHeldNotes();
+  LogSoundOutput();
+}
+
+void TLibretroCore::LogSoundOutput() {
+  if (sound_.UsingMidi()) {
+    log_.AppendLine("Sound: the frontend's MIDI output.");
+    return;
+  }
+  std::string line =
+      sound_.SynthReady() ? "Sound: the built-in synthesizer" : "Sound: silent, no SoundFont found";
+  line += sound_.MidiOffered() ? " (the frontend's MIDI output is off)."
+                               : " (the frontend offers no MIDI).";
+  log_.AppendLine(line);
 }
 
 void TLibretroCore::Run() {
@@ -151,7 +165,7 @@ void TLibretroCore::PresentFrame() {
 }
 
 void TLibretroCore::Reset() {
-  emulator_.Reset(false);
+  emulator_.ResetPaused();
   log_.Flush();
 }
 

@@ -57,6 +57,7 @@ class TLibretroCore final : public IMessagePump, public IErrorReport {
 
   TEmulatorHost Host();
   void ChooseSoundOutput();
+  void LogSoundOutput();
   void PresentFrame();
 
   const TLibretroFrontend& frontend_;

@@ -25,6 +25,7 @@ class TLibretroSound final : public IMidiOut {
   void SetMidiInterface(const retro_midi_interface* midi);
   // Whether the frontend's MIDI output should have the notes now: offered and switched on.
   bool MidiWanted() const;
+  bool MidiOffered() const { return hasMidi_; }
   bool UsingMidi() const { return usingMidi_; }
   // Moves the notes to the other output from the next message on; the caller silences the old
   // one before and sounds the held notes again on the new one after.

@@ -181,14 +181,24 @@ void TEmulator::PauseOrRun() {
   });
 }
 
-void TEmulator::Reset(bool run) {
+void TEmulator::Reset() {
   Command([&] {
     if (!cartridgeStarted_) return;
-    machine_.EmulationRunning = false;
-    history_.Clear();
-    cartridge_.ResetMachine();
-    if (run) Run();
+    ResetSequence();
+    Run();
   });
+}
+
+void TEmulator::ResetPaused() {
+  Command([&] {
+    if (cartridgeStarted_) ResetSequence();
+  });
+}
+
+void TEmulator::ResetSequence() {
+  machine_.EmulationRunning = false;
+  history_.Clear();
+  cartridge_.ResetMachine();
 }
 
 void TEmulator::FreeRom() {

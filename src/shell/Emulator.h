@@ -151,8 +151,9 @@ class TEmulator {
   void LoadCartridgeImage(const std::string& name, std::span<const std::uint8_t> image,
                           bool run = true);
   void PauseOrRun();
-  // With run false the machine is reset and left paused: no frame runs until PauseOrRun.
-  void Reset(bool run = true);
+  void Reset();
+  // The same, left paused: no frame runs until PauseOrRun.
+  void ResetPaused();
   // Does nothing while no cartridge is started (also for F3 and closing the window).
   void FreeRom();
   // Writes a started cartridge's battery file now, as when the session ends, and leaves the
@@ -211,6 +212,7 @@ class TEmulator {
   void StartCartridge(const std::string& path, const std::span<const std::uint8_t>* image,
                       bool run);
   void FreeSequence();
+  void ResetSequence();
   void Run();
   // Throws TStateError while no cartridge is started.
   void NeedStartedCartridge() const;
