@@ -17,6 +17,14 @@ std::unique_ptr<zarvex::TLibretroCore> gCore;
 // The shape the picture is offered at; the frontend's own aspect setting may override it.
 constexpr float kAspect = 8.0f / 7.0f;
 
+// A command of the core, when there is one.
+void OnCore(void (zarvex::TLibretroCore::*command)()) {
+  try {
+    if (gCore) ((*gCore).*command)();
+  } catch (...) {
+  }
+}
+
 template <typename Body, typename Result>
 Result Guarded(Body&& body, Result failed) {
   try {
@@ -95,21 +103,11 @@ RETRO_API void retro_set_controller_port_device(unsigned port, unsigned device) 
 }
 
 RETRO_API void retro_reset(void) {
-  Guarded(
-      [] {
-        if (gCore) gCore->Reset();
-        return true;
-      },
-      false);
+  OnCore(&zarvex::TLibretroCore::Reset);
 }
 
 RETRO_API void retro_run(void) {
-  Guarded(
-      [] {
-        if (gCore) gCore->Run();
-        return true;
-      },
-      false);
+  OnCore(&zarvex::TLibretroCore::Run);
 }
 
 RETRO_API size_t retro_serialize_size(void) {
@@ -136,12 +134,7 @@ RETRO_API bool retro_load_game_special(unsigned, const struct retro_game_info*, 
 }
 
 RETRO_API void retro_unload_game(void) {
-  Guarded(
-      [] {
-        if (gCore) gCore->UnloadGame();
-        return true;
-      },
-      false);
+  OnCore(&zarvex::TLibretroCore::UnloadGame);
 }
 
 RETRO_API unsigned retro_get_region(void) {

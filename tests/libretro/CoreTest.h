@@ -19,6 +19,13 @@ inline std::filesystem::path CoreRom(const std::string& name) {
   return std::filesystem::path(ZARVEX_TEST_ROM_DIR) / (name + ".nes");
 }
 
+// A cartridge's name as a test's name: without its dashes.
+inline std::string CartridgeCaseName(const ::testing::TestParamInfo<const char*>& info) {
+  std::string name = info.param;
+  std::erase(name, '-');
+  return name;
+}
+
 class CoreTest : public ::testing::Test {
  protected:
   void SetUp() override { core.Start(); }

@@ -50,11 +50,7 @@ TEST_P(LastFrame, EqualsTheRunnersPictureOfTheFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Cartridges, LastFrame,
                          ::testing::Values("zarvex-demo", "ppu_picture", "mmc1_banks"),
-                         [](const auto& c) {
-                           std::string name = c.param;
-                           std::erase(name, '-');
-                           return name;
-                         });
+                         CartridgeCaseName);
 
 struct TShipMove {
   const char* Name;

@@ -60,11 +60,7 @@ TEST_P(StateRoundTrip, FramesAfterALoadEqualTheUninterruptedRun) {
 
 INSTANTIATE_TEST_SUITE_P(Cartridges, StateRoundTrip,
                          ::testing::Values("zarvex-demo", "mmc1_banks", "sound_melody"),
-                         [](const auto& c) {
-                           std::string name = c.param;
-                           std::erase(name, '-');
-                           return name;
-                         });
+                         CartridgeCaseName);
 
 std::uint32_t StateLength(const std::vector<std::uint8_t>& sized) {
   std::uint32_t length = 0;
