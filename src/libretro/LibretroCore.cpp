@@ -92,7 +92,6 @@ bool TLibretroCore::LoadGame(const retro_game_info& game) {
   sound_.SetMidiInterface(frontend_.Ask(RETRO_ENVIRONMENT_GET_MIDI_INTERFACE, &midi) ? &midi
                                                                                      : nullptr);
   sound_.UseMidi(sound_.MidiWanted());
-  LogSoundOutput();
 
   const auto* bytes = static_cast<const std::uint8_t*>(game.data);
   const std::span<const std::uint8_t> image(bytes, bytes == nullptr ? 0 : game.size);
@@ -108,6 +107,8 @@ bool TLibretroCore::LoadGame(const retro_game_info& game) {
     return false;
   }
   stateSize_ = SizedStateRoom(state_.size());
+  LogSoundOutput();
+  log_.Flush();
   return true;
 }
 

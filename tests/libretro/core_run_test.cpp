@@ -181,11 +181,17 @@ TEST_F(CoreTest, FrontendMidiOutputGetsTheNotes) {
 TEST_F(CoreTest, MidiOutputSwitchedOnWhileRunning) {
   core.OfferMidi = true;
   ASSERT_TRUE(core.LoadFile(CoreRom("zarvex-demo")));
+  ASSERT_FALSE(core.Log.empty());
+  // The synthesizer, or silence without a SoundFont: either way not the switched-off output.
+  EXPECT_TRUE(core.Log.back().ends_with("(the frontend's MIDI output is off).")) << core.Log.back();
   core.RunFrames(100);
   EXPECT_TRUE(core.MidiBytes.empty());
   core.MidiOutputOn = true;
   core.RunFrames(100);
   ASSERT_FALSE(core.MidiBytes.empty());
+  EXPECT_NE(
+      std::find(core.Log.begin(), core.Log.end(), "[Zarvex] Sound: the frontend's MIDI output."),
+      core.Log.end());
   core.MidiBytes.clear();
   core.MidiOutputOn = false;
   core.RunFrames(1);
