@@ -1,7 +1,6 @@
 #include "libretro/CoreHarness.h"
 
 #include <dlfcn.h>
-#include <gtest/gtest.h>
 
 #include <cstdarg>
 #include <cstdio>
