@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Zarvex with AddressSanitizer and UndefinedBehaviorSanitizer and
-# warnings as errors, runs every test, and checks that the default (Release) build with its tests
-# builds too. Then the portable core is cross-built for Windows and its tests run under Wine,
-# when the cross compiler and Wine are installed, and, where clang with libFuzzer is there, each
-# fuzz target runs for 20 seconds.
+# Installs what is missing, builds Zarvex with AddressSanitizer and UndefinedBehaviorSanitizer,
+# warnings as errors and the libretro core, runs every test, and checks that the default (Release)
+# build with its tests builds too. Then the portable core is cross-built for Windows and its tests
+# run under Wine, when the cross compiler and Wine are installed, and, where clang with libFuzzer
+# is there, each fuzz target runs for 20 seconds.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/install-deps.sh
 scripts/configure.sh build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVEX_SANITIZE=ON \
-  -DZARVEX_WERROR=ON -DZARVEX_TEST_HOOKS=ON
+  -DZARVEX_WERROR=ON -DZARVEX_TEST_HOOKS=ON -DZARVEX_LIBRETRO=ON
 cmake --build build/test
 scripts/configure.sh build/default -DCMAKE_BUILD_TYPE=Release
 cmake --build build/default

@@ -14,6 +14,7 @@ packages=(
   desktop-file-utils appstream librsvg2-bin
   fonts-dejavu-core fonts-noto-core fonts-noto-extra
   clang libclang-rt-14-dev
+  retroarch-dev retroarch
 )
 
 missing=()

@@ -66,22 +66,14 @@ std::uint64_t TCartridge::ImageSize() const {
 
 namespace {
 
-// An archive member as the image file's reader: bytes past its end read as missing.
-class TMemoryImage {
- public:
-  explicit TMemoryImage(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-  std::size_t ReadUpTo(std::uint8_t* data, std::size_t size) {
-    const std::size_t count = std::min(size, bytes_.size() - at_);
-    if (count > 0) std::memcpy(data, bytes_.data() + at_, count);
-    at_ += count;
-    return count;
-  }
-  void Close() {}
-
- private:
-  std::span<const std::uint8_t> bytes_;
-  std::size_t at_ = 0;
-};
+// Reads an image in memory as the file reader would: bytes past its end are left as they are.
+auto MemoryReader(std::span<const std::uint8_t> image) {
+  return [image, at = std::size_t{0}](std::uint8_t* into, std::size_t size) mutable {
+    const std::size_t count = std::min(size, image.size() - at);
+    if (count > 0) std::memcpy(into, image.data() + at, count);
+    at += count;
+  };
+}
 
 }  // namespace
 
@@ -91,7 +83,10 @@ bool TCartridge::ReadNesImage(const std::string& path) {
   imagePath_ = path;
   machine_.Log("Loading Cartridge : " + Quoted(Info.RomFileName) + ".");
   TInputFile file(path);
-  return ReadImageFrom(file);
+  const bool read =
+      ReadImageParts([&](std::uint8_t* into, std::size_t size) { file.ReadUpTo(into, size); });
+  file.Close();
+  return read;
 }
 
 bool TCartridge::ReadNesImage(std::span<const std::uint8_t> bytes, const std::string& archivePath,
@@ -103,21 +98,28 @@ bool TCartridge::ReadNesImage(std::span<const std::uint8_t> bytes, const std::st
   imagePath_ = archivePath;
   machine_.Log("Loading Cartridge : " + Quoted(member) + " in archive " +
                Quoted(FileNamePart(archivePath)) + ".");
-  TMemoryImage image(bytes);
-  return ReadImageFrom(image);
+  return ReadImageParts(MemoryReader(bytes));
 }
 
-template <typename Source>
-bool TCartridge::ReadImageFrom(Source& file) {
+bool TCartridge::ReadNesImage(const std::string& name, std::span<const std::uint8_t> image) {
+  machine_.Log("");
+  Info.RomFileName = FileNamePart(name);
+  imagePath_.clear();
+  machine_.Log("Loading Cartridge : " + Quoted(Info.RomFileName) + ".");
+  return ReadImageParts(MemoryReader(image));
+}
+
+template <typename ReadUpTo>
+bool TCartridge::ReadImageParts(ReadUpTo&& readUpTo) {
   TCartridgeInfo& c = Info;
   TBankTable& banks = machine_.Board.Banks;
-  // A file shorter than its header or its announced sizes reads as zeros where bytes are missing.
+  // An image shorter than its header or its announced sizes reads as zeros where bytes are
+  // missing.
   std::uint8_t* header = c.Header.Bytes;
   std::memset(header, 0, sizeof c.Header.Bytes);
-  file.ReadUpTo(header, sizeof c.Header.Bytes);
+  readUpTo(header, sizeof c.Header.Bytes);
   if (std::memcmp(header, "NES", 3) != 0) {
     machine_.Log("Unsupported file format.");
-    file.Close();
     return false;
   }
   machine_.Log("iNES file format found.");
@@ -137,9 +139,8 @@ bool TCartridge::ReadImageFrom(Source& file) {
   banks.EmptyAllPages();
   banks.PrgImage.assign(static_cast<std::size_t>(c.PrgPages) * kPrgPageSize, 0);
   banks.ChrImage.assign(static_cast<std::size_t>(c.ChrPages) * kChrPageSize, 0);
-  file.ReadUpTo(banks.PrgImage.data(), banks.PrgImage.size());
-  file.ReadUpTo(banks.ChrImage.data(), banks.ChrImage.size());
-  file.Close();
+  readUpTo(banks.PrgImage.data(), banks.PrgImage.size());
+  readUpTo(banks.ChrImage.data(), banks.ChrImage.size());
   return true;
 }
 
@@ -155,7 +156,7 @@ bool TCartridge::InitCartridgeMemory() {
     m.Log("A backed memory has been found.");
     batteryFile_.clear();
     const std::string name = BatteryFileName();
-    if (BatteryFileUsable(name)) {
+    if (BatteryFiles && BatteryFileUsable(name)) {
       batteryFile_ = name;
       if (FileExists(name)) {
         m.Log("Loading backed memory file " + Quoted(name) + ".");

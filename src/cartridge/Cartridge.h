@@ -17,6 +17,9 @@ class TCartridge {
   explicit TCartridge(Machine& machine) : machine_(machine) {}
 
   TCartridgeInfo Info;
+  // Cleared, the battery RAM starts empty and no battery file is read or written: an owner that
+  // keeps the save itself (a frontend) fills and stores BatteryRam.
+  bool BatteryFiles = true;
 
   // False when the file is not an iNES image. Throws TFileError.
   bool ReadNesImage(const std::string& path);
@@ -25,6 +28,9 @@ class TCartridge {
   // The files made from the image are named after the member's own file name.
   bool ReadNesImage(std::span<const std::uint8_t> bytes, const std::string& archivePath,
                     const std::string& member);
+  // The same for an image already in memory; name stands for the file name in the log and the
+  // files made from it.
+  bool ReadNesImage(const std::string& name, std::span<const std::uint8_t> image);
   // Battery RAM, the fixed CPU pages and the mapper; false when the mapper is not supported.
   // Throws TFileError when the battery file cannot be read.
   bool InitCartridgeMemory();
@@ -52,8 +58,9 @@ class TCartridge {
   // False, with one log line, when the battery file would be the image itself: such a cartridge
   // runs without a battery file rather than have its image overwritten.
   bool BatteryFileUsable(const std::string& name);
-  template <typename Source>
-  bool ReadImageFrom(Source& source);
+  // The header and the images through readUpTo(into, size), which leaves what it cannot fill.
+  template <typename ReadUpTo>
+  bool ReadImageParts(ReadUpTo&& readUpTo);
 
   Machine& machine_;
   std::string imagePath_;

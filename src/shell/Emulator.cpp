@@ -139,14 +139,15 @@ void TEmulator::Run() {
   CpuRun(machine_.Cpu, machine_);
 }
 
-void TEmulator::StartCartridge(const TRomSource& source, bool run) {
+void TEmulator::StartCartridge(const TRomSource& source, bool run,
+                               const std::span<const std::uint8_t>* image) {
   if (cartridgeStarted_) {
     cartridgeStarted_ = false;
     machine_.EmulationRunning = false;
     FreeSequence();
   }
   beforeLoad_.clear();  // the undo of a load belongs to the cartridge it was made on
-  if (!ReadImage(source)) return;
+  if (!ReadImage(source, image)) return;
   if (!cartridge_.InitCartridgeMemory()) return;
   cartridgeStarted_ = true;
   screenShotEnabled_ = true;
@@ -178,8 +179,9 @@ void TEmulator::FreeSequence() {
 }
 
 // A plain file is read as it always was; only one that starts as an archive does goes through
-// the archive reader.
-bool TEmulator::ReadImage(const TRomSource& source) {
+// the archive reader. An image in memory is read as it is.
+bool TEmulator::ReadImage(const TRomSource& source, const std::span<const std::uint8_t>* image) {
+  if (image != nullptr) return cartridge_.ReadNesImage(source.Path, *image);
   if (source.Entry.empty() && !IsArchive(source.Path)) {
     return cartridge_.ReadNesImage(source.Path);
   }
@@ -221,6 +223,16 @@ void TEmulator::LoadCartridge(const TRomSource& source, bool run) {
   Command([&] { StartCartridge(source, run); });
 }
 
+void TEmulator::LoadCartridgeImage(const std::string& name, std::span<const std::uint8_t> image,
+                                   bool run) {
+  Command([&] { StartCartridge(TRomSource{name, {}}, run, &image); });
+}
+
+std::span<std::uint8_t> TEmulator::BatteryRam() {
+  if (!cartridgeStarted_ || !cartridge_.Info.HasBattery()) return {};
+  return machine_.BatteryRam;
+}
+
 void TEmulator::PauseOrRun() {
   Command([&] {
     if (!cartridgeStarted_) return;
@@ -235,11 +247,21 @@ void TEmulator::PauseOrRun() {
 void TEmulator::Reset() {
   Command([&] {
     if (!cartridgeStarted_) return;
-    machine_.EmulationRunning = false;
-    history_.Clear();
-    cartridge_.ResetMachine();
+    ResetSequence();
     Run();
   });
+}
+
+void TEmulator::ResetPaused() {
+  Command([&] {
+    if (cartridgeStarted_) ResetSequence();
+  });
+}
+
+void TEmulator::ResetSequence() {
+  machine_.EmulationRunning = false;
+  history_.Clear();
+  cartridge_.ResetMachine();
 }
 
 void TEmulator::FreeRom() {

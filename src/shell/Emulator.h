@@ -93,6 +93,12 @@ class TEmulator {
 
   // Vertical blanks since the cartridge started, also those of a loaded state's past.
   std::uint64_t FrameNumber() const { return machine_.FrameCount; }
+  // The cartridge's battery RAM, empty while none with a battery is started, and the console's
+  // work RAM, for an owner that keeps the save itself or looks into the game's memory.
+  std::span<std::uint8_t> BatteryRam();
+  std::span<std::uint8_t> WorkRam() { return machine_.WorkRam; }
+  // Cleared, no battery file is read or written: the owner fills and keeps BatteryRam() itself.
+  void SetBatteryFiles(bool on) { cartridge_.BatteryFiles = on; }
 
   // --- Saved states, in memory --------------------------------------------------------------
   // Everything that decides the machine's future, as tagged sections (base/StateSections.h).
@@ -148,8 +154,13 @@ class TEmulator {
   // An image file or an archive's image. An archive with several images needs the entry: without
   // it the error lists them; one with none is an error too.
   void LoadCartridge(const TRomSource& source, bool run = true);
+  // The same on an image in memory, named as a file would be (for the log and its files).
+  void LoadCartridgeImage(const std::string& name, std::span<const std::uint8_t> image,
+                          bool run = true);
   void PauseOrRun();
   void Reset();
+  // The same, left paused: no frame runs until PauseOrRun.
+  void ResetPaused();
   // Does nothing while no cartridge is started (also for F3 and closing the window).
   void FreeRom();
   // Writes a started cartridge's battery file now, as when the session ends, and leaves the
@@ -204,9 +215,12 @@ class TEmulator {
   template <typename Body>
   void Command(Body&& body);
   void Recover(std::exception_ptr error);
-  void StartCartridge(const TRomSource& source, bool run);
-  bool ReadImage(const TRomSource& source);
+  // image set: the image in memory, source.Path its name.
+  void StartCartridge(const TRomSource& source, bool run,
+                      const std::span<const std::uint8_t>* image = nullptr);
+  bool ReadImage(const TRomSource& source, const std::span<const std::uint8_t>* image);
   void FreeSequence();
+  void ResetSequence();
   void Run();
   // Throws TStateError while no cartridge is started.
   void NeedStartedCartridge() const;

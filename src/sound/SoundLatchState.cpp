@@ -8,7 +8,6 @@ namespace zarvex {
 namespace {
 constexpr TSectionTag kRegistersTag = SectionTag("SNDR");
 constexpr TSectionTag kNotesTag = SectionTag("NOTE");
-constexpr int kMostNotes = SoundToneChannels * MidiKeyCount;
 }  // namespace
 
 TSoundLatchState TSoundLatchState::Of(const TSoundLatch& latch) {
@@ -54,9 +53,9 @@ TSoundLatchState TSoundLatchState::Read(const TStateSections& sections) {
 
   TSectionReader notes = sections.Required(kNotesTag);
   const std::uint16_t count = notes.U16();
-  if (count > kMostNotes) {
-    notes.Fail(std::to_string(count) + " held notes, more than the " + std::to_string(kMostNotes) +
-               " keys of the tone channels");
+  if (count > MostHeldNotes) {
+    notes.Fail(std::to_string(count) + " held notes, more than the " +
+               std::to_string(MostHeldNotes) + " keys of the tone channels");
   }
   for (int k = 0; k < count; ++k) {
     const std::uint8_t channel = notes.U8();

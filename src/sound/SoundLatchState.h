@@ -3,12 +3,18 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "base/StateSections.h"
 #include "sound/SoundLatch.h"
 
 namespace zarvex {
+
+// The notes are the only part of a state whose size changes as the game plays: a list of two
+// bytes a held note, at most one per key of each tone channel.
+inline constexpr int MostHeldNotes = SoundToneChannels * MidiKeyCount;
+inline constexpr std::size_t StateBytesPerHeldNote = 2;
 
 struct TSoundLatchState {
   std::array<std::uint8_t, sizeof(TSoundLatch::ApuLatch)> Registers{};

@@ -75,6 +75,34 @@ TEST_F(BatteryFileTest, RoundTripsThroughTheCurrentDirectory) {
   EXPECT_EQ(machine.BusRead(0x7FFF), 0x22);
 }
 
+// An owner that keeps the save itself: the battery file is neither read nor written, the RAM
+// starts empty and is its to fill.
+TEST_F(BatteryFileTest, WithBatteryFilesOffNoFileIsReadOrWritten) {
+  const std::vector<std::uint8_t> kept(8192, 0x5A);
+  test::WriteBytes("Game.sav", kept);
+  session.SetBatteryFiles(false);
+  session.LoadCartridge(image);
+  ASSERT_TRUE(session.CartridgeStarted());
+  EXPECT_EQ(std::count(log.Lines.begin(), log.Lines.end(), "A backed memory has been found."), 1);
+  for (const std::string& line : log.Lines)
+    EXPECT_EQ(line.find("backed memory file"), std::string::npos) << line;
+  const auto battery = session.BatteryRam();
+  ASSERT_EQ(battery.size(), 8192u);
+  EXPECT_EQ(std::count(battery.begin(), battery.end(), 0), 8192);
+  battery[0] = 0x11;
+  EXPECT_EQ(machine.BusRead(0x6000), 0x11) << "the owner's bytes are the cartridge's RAM";
+  session.SaveBattery();
+  session.FreeRom();
+  EXPECT_EQ(test::ReadBytes("Game.sav"), kept);
+  EXPECT_EQ(FilesIn(dir.Path()), (std::set<std::string>{"Game.sav", "roms.d"}));
+  EXPECT_TRUE(session.BatteryRam().empty()) << "no cartridge started";
+
+  test::WriteBytes("plain.nes", test::BuildInes(1, 1, 0));
+  session.LoadCartridge("plain.nes");
+  EXPECT_TRUE(session.BatteryRam().empty()) << "a cartridge without a battery";
+  EXPECT_EQ(session.WorkRam().size(), 2048u);
+}
+
 TEST_F(BatteryFileTest, ShortBatteryFileFillsOnlyTheFirstBytes) {
   test::WriteBytes("Game.sav", {1, 2, 3});
   machine.BatteryRam[3] = 9;  // not cleared first

@@ -76,6 +76,26 @@ TEST_P(HeaderTest, HeaderDecidesWhatStarts) {
   }
 }
 
+// The same bytes handed over in memory, as a frontend does, start the same way.
+TEST_P(HeaderTest, AnImageInMemoryStartsAsItsFileDoes) {
+  std::vector<std::uint8_t> bytes = GetParam().header;
+  bytes.resize(16 + 2 * 16384 + 8192, 0);
+  for (std::size_t n = 16; n < bytes.size(); ++n) bytes[n] = static_cast<std::uint8_t>(n * 7);
+  session.LoadCartridge(Image("game.nes", bytes));
+  const Lines fromFile = log.Lines;
+  const bool startedFromFile = session.CartridgeStarted();
+  const auto prg = machine.Board.Banks.PrgImage;
+  const auto chr = machine.Board.Banks.ChrImage;
+  session.FreeRom();
+  log.Lines.clear();
+
+  session.LoadCartridgeImage("/somewhere/game.nes", bytes);
+  EXPECT_EQ(log.Lines, fromFile);
+  EXPECT_EQ(session.CartridgeStarted(), startedFromFile);
+  EXPECT_EQ(machine.Board.Banks.PrgImage, prg);
+  EXPECT_EQ(machine.Board.Banks.ChrImage, chr);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Headers, HeaderTest,
     ::testing::Values(HeaderCase{"lowerCaseSignature",
@@ -124,13 +144,21 @@ TEST_F(CartridgeLoadTest, TrainerBytesBecomeTheFirstPrgBytes) {
 }
 
 TEST_F(CartridgeLoadTest, MissingBytesOfAShortFileReadAsZero) {
-  std::vector<std::uint8_t> bytes = {'N', 'E', 'S', 0x1A, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7};
-  session.LoadCartridge(Image("short.nes", bytes));
-  EXPECT_TRUE(session.CartridgeStarted());
-  EXPECT_EQ(machine.Board.Banks.PrgImage.size(), 2u * 16384);
-  EXPECT_EQ(machine.BusRead(0x8000), 7);
-  EXPECT_EQ(machine.BusRead(0x8001), 0);
-  EXPECT_EQ(machine.ReadPattern(0x1FFF), 0);
+  const std::vector<std::uint8_t> bytes = {'N', 'E', 'S', 0x1A, 2, 1, 0, 0, 0,
+                                           0,   0,   0,   0,    0, 0, 0, 7};
+  for (const bool inMemory : {false, true}) {
+    SCOPED_TRACE(inMemory ? "in memory" : "from the file");
+    if (inMemory) {
+      session.LoadCartridgeImage("short.nes", bytes);
+    } else {
+      session.LoadCartridge(Image("short.nes", bytes));
+    }
+    EXPECT_TRUE(session.CartridgeStarted());
+    EXPECT_EQ(machine.Board.Banks.PrgImage.size(), 2u * 16384);
+    EXPECT_EQ(machine.BusRead(0x8000), 7);
+    EXPECT_EQ(machine.BusRead(0x8001), 0);
+    EXPECT_EQ(machine.ReadPattern(0x1FFF), 0);
+  }
 }
 
 TEST_F(CartridgeLoadTest, FileErrorsEndTheStartWithTheSystemsReason) {

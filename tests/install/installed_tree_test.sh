@@ -28,6 +28,13 @@ for file in bin/zarvex bin/zarvex-run share/applications/zarvex.desktop \
   [[ -s $prefix/$file ]] || fail "nothing installed at $file"
 done
 ls "$prefix"/lib*/zarvex/zarvex-midi.so >/dev/null 2>&1 || fail "no MIDI module lib/zarvex/zarvex-midi.so"
+# A build with the libretro core installs it with its information file where the frontend looks.
+if [[ -f $build/src/libretro/zarvex_libretro.so ]]; then
+  ls "$prefix"/lib*/libretro/zarvex_libretro.so >/dev/null 2>&1 ||
+    fail "no libretro core lib/libretro/zarvex_libretro.so"
+  grep -q '^savestate_features = "deterministic"$' "$prefix/share/libretro/info/zarvex_libretro.info" ||
+    fail "no information file share/libretro/info/zarvex_libretro.info beside the core"
+fi
 for program in zarvex zarvex-run; do
   [[ -x $prefix/bin/$program ]] || fail "bin/$program is not executable"
   ls "$prefix"/share/man/man6/$program.6* >/dev/null 2>&1 || fail "no manual page $program.6"

@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <cstdlib>
 #include <memory>
 
-#include "support/TempDir.h"
+#include "support/PrivateHome.h"
 
 namespace zarvex::test {
 namespace {
@@ -14,11 +13,7 @@ namespace {
 class TQtApplicationEnvironment final : public ::testing::Environment {
  public:
   void SetUp() override {
-    home_ = std::make_unique<TTempDir>();
-    const std::string home = home_->Path().string();
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
-      setenv(name, home.c_str(), 1);
-    }
+    home_ = std::make_unique<TPrivateHome>();
     application_ = std::make_unique<QApplication>(argc_, argv_);
   }
   void TearDown() override {
@@ -30,7 +25,7 @@ class TQtApplicationEnvironment final : public ::testing::Environment {
   char name_[16] = "zarvex-qt-tests";
   char* argv_[2] = {name_, nullptr};
   int argc_ = 1;
-  std::unique_ptr<TTempDir> home_;
+  std::unique_ptr<TPrivateHome> home_;
   std::unique_ptr<QApplication> application_;
 };
 

@@ -1,7 +1,6 @@
 #include "platform/midi/WavRenderer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "platform/midi/FluidSynthEngine.h"
@@ -20,13 +19,6 @@ std::unique_ptr<TFluidSynthEngine> LoadEngine(const std::string& soundFontPath) 
                                         : "cannot load the SoundFont for the WAV file");
   }
   return engine;
-}
-
-// Sample frames from the start of the file to the end of the given emulated frame, rounded, so
-// that frames of 733 and 734 samples alternate without drift.
-std::int64_t SamplesUpTo(std::int64_t frames) {
-  return std::llround(static_cast<double>(frames) * TWavRenderer::SampleRate /
-                      TWavRenderer::FramesPerSecond);
 }
 
 }  // namespace
@@ -49,7 +41,8 @@ void TWavRenderer::ShortMessage(std::uint32_t message) {
 
 void TWavRenderer::AdvanceFrames(int frames) {
   if (frames <= 0) return;
-  const std::int64_t count = SamplesUpTo(frames_ + frames) - SamplesUpTo(frames_);
+  const std::int64_t count =
+      SampleFramesUpTo(frames_ + frames, SampleRate) - SampleFramesUpTo(frames_, SampleRate);
   frames_ += frames;
   // Render in bounded pieces so a long advance does not need one huge buffer.
   constexpr std::int64_t kPiece = 4096;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "sound/EmulatedTime.h"
 #include "sound/MidiDevices.h"
 #include "sound/WavFile.h"
 
@@ -20,7 +21,7 @@ class TFluidSynthEngine;
 class TWavRenderer final : public IWavOutput {
  public:
   static constexpr int SampleRate = 44100;
-  static constexpr double FramesPerSecond = 60.0988;
+  static constexpr double FramesPerSecond = ConsoleFramesPerSecond;
 
   // Loads the SoundFont and creates the file at once, so a bad path fails before the run.
   // Throws TFileError naming the file or the SoundFont and the reason.
