@@ -65,6 +65,12 @@ struct TSettings {
   std::int32_t StateSlot = 0;
   bool Rewind = true;  // record the frames' states, so that Backspace can go back
   std::int32_t RewindMemory = DefaultRewindMemory;  // MiB
+  // The window's picture (View menu).
+  bool EveryFrame = true;          // draw and show every frame, not one in three
+  bool IntegerScale = true;        // the largest whole multiple that fits the window
+  bool PixelAspect = false;        // the console's 8:7 pixel shape
+  bool CropOverscan = false;       // the top and bottom 8 rows hidden
+  bool PauseWhenInactive = false;  // another window in front pauses the game
 };
 
 }  // namespace zarvex

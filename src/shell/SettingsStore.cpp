@@ -115,6 +115,11 @@ bool LoadSettings(ISettingsStore& store, TSettings& settings, ILogSink& log) {
   read.Slot("StateSlot", settings.StateSlot, defaults.StateSlot);
   read.Switch("Rewind", settings.Rewind, defaults.Rewind);
   read.RewindMemory("RewindMemory", settings.RewindMemory, defaults.RewindMemory);
+  read.Switch("EveryFrame", settings.EveryFrame, defaults.EveryFrame);
+  read.Switch("IntegerScale", settings.IntegerScale, defaults.IntegerScale);
+  read.Switch("PixelAspect", settings.PixelAspect, defaults.PixelAspect);
+  read.Switch("CropOverscan", settings.CropOverscan, defaults.CropOverscan);
+  read.Switch("PauseWhenInactive", settings.PauseWhenInactive, defaults.PauseWhenInactive);
   store.Close();
   return true;
 }
@@ -139,6 +144,11 @@ bool SaveSettings(ISettingsStore& store, const TSettings& settings) {
   store.WriteInteger("StateSlot", settings.StateSlot);
   store.WriteInteger("Rewind", settings.Rewind ? 1 : 0);
   store.WriteInteger("RewindMemory", settings.RewindMemory);
+  store.WriteInteger("EveryFrame", settings.EveryFrame ? 1 : 0);
+  store.WriteInteger("IntegerScale", settings.IntegerScale ? 1 : 0);
+  store.WriteInteger("PixelAspect", settings.PixelAspect ? 1 : 0);
+  store.WriteInteger("CropOverscan", settings.CropOverscan ? 1 : 0);
+  store.WriteInteger("PauseWhenInactive", settings.PauseWhenInactive ? 1 : 0);
   store.Close();
   return true;
 }

@@ -88,6 +88,11 @@ TSettings NothingLikeDefaults() {
   settings.StateSlot = 6;
   settings.Rewind = false;
   settings.RewindMemory = 3;
+  settings.EveryFrame = false;
+  settings.IntegerScale = false;
+  settings.PixelAspect = true;
+  settings.CropOverscan = true;
+  settings.PauseWhenInactive = true;
   return settings;
 }
 
@@ -103,7 +108,12 @@ TValues FullStore() {
                     {"FastForwardSpeed", 200},
                     {"StateSlot", 9},
                     {"Rewind", 0},
-                    {"RewindMemory", 256}};
+                    {"RewindMemory", 256},
+                    {"EveryFrame", 0},
+                    {"IntegerScale", 0},
+                    {"PixelAspect", 1},
+                    {"CropOverscan", 1},
+                    {"PauseWhenInactive", 1}};
   for (int key = 0; key < PadKeyCount; ++key) {
     values.emplace(std::string("BUTTON1 ") + PadKeyNames[key], 101 + key);
     values.emplace(std::string("BUTTON2 ") + PadKeyNames[key], 201 + key);
@@ -142,8 +152,18 @@ TEST(LoadSettings, ReadsEachValueOfItsTypeAndGivesTheOthersTheirDefaults) {
          s.StateSlot = 9;
          s.Rewind = false;
          s.RewindMemory = 256;
+         s.EveryFrame = false;
+         s.IntegerScale = false;
+         s.PixelAspect = true;
+         s.CropOverscan = true;
+         s.PauseWhenInactive = true;
        },
        {}},
+      {"texts for the picture's switches take their defaults",
+       {{"EveryFrame", "no"}, {"IntegerScale", "off"}, {"CropOverscan", 1}},
+       [](TSettings& s) { s.CropOverscan = true; },
+       {"Setting \"EveryFrame\" is not a number; using its default.",
+        "Setting \"IntegerScale\" is not a number; using its default."}},
       {"the rewind caps at the ends of their range are read",
        {{"RewindMemory", MaxRewindMemory}, {"Rewind", 7}},
        [](TSettings& s) { s.RewindMemory = MaxRewindMemory; },
@@ -240,7 +260,8 @@ TEST(LoadSettings, TurnsToTheValuesInOrderWhetherOrNotTheyExist) {
   expected.emplace_back("BUTTON2 ENABLED");
   for (const char* key : PadKeyNames) expected.push_back(std::string("BUTTON2 ") + key);
   for (const char* name : {"WIN", "SCREEN", "MIDIPORT", "MRU1", "MRU2", "MRU3", "MRU4", "MRU5",
-                           "FastForwardSpeed", "StateSlot", "Rewind", "RewindMemory"})
+                           "FastForwardSpeed", "StateSlot", "Rewind", "RewindMemory", "EveryFrame",
+                           "IntegerScale", "PixelAspect", "CropOverscan", "PauseWhenInactive"})
     expected.emplace_back(name);
   expected.emplace_back("Close");
   for (const TValues& stored : {TValues{}, FullStore()}) {
@@ -267,6 +288,8 @@ TEST(SaveSettings, WritesEveryValueInOrderWithItsType) {
   settings.StateSlot = 4;
   settings.Rewind = false;
   settings.RewindMemory = 5;
+  settings.EveryFrame = false;
+  settings.PixelAspect = true;
   TFakeStore store;
   EXPECT_TRUE(SaveSettings(store, settings));
 
@@ -302,7 +325,12 @@ TEST(SaveSettings, WritesEveryValueInOrderWithItsType) {
                                         {"FastForwardSpeed", 50},
                                         {"StateSlot", 4},
                                         {"Rewind", 0},
-                                        {"RewindMemory", 5}};
+                                        {"RewindMemory", 5},
+                                        {"EveryFrame", 0},
+                                        {"IntegerScale", 1},
+                                        {"PixelAspect", 1},
+                                        {"CropOverscan", 0},
+                                        {"PauseWhenInactive", 0}};
   EXPECT_EQ(store.Writes, expected);
   EXPECT_EQ(store.Calls.front(), "Open");
   EXPECT_EQ(store.Calls.back(), "Close");
@@ -335,7 +363,12 @@ TEST(SaveSettings, WritesBackWhatWasReadInItsOwnForm) {
         {"FastForwardSpeed", 400},
         {"StateSlot", 0},
         {"Rewind", 1},
-        {"RewindMemory", 64}}},
+        {"RewindMemory", 64},
+        {"EveryFrame", 1},
+        {"IntegerScale", 1},
+        {"PixelAspect", 0},
+        {"CropOverscan", 0},
+        {"PauseWhenInactive", 0}}},
       {"a fast-forward speed that is no speed is written as the default",
        {{"FastForwardSpeed", 150}},
        {{"FastForwardSpeed", 400}}},

@@ -23,6 +23,9 @@ inline std::string DescribeSettings(const TSettings& settings) {
   for (const std::string& file : settings.RecentFiles) out << " \"" << file << '"';
   out << "\nFastForwardSpeed " << settings.FastForwardSpeed << "\nStateSlot " << settings.StateSlot;
   out << "\nRewind " << settings.Rewind << "\nRewindMemory " << settings.RewindMemory;
+  out << "\nEveryFrame " << settings.EveryFrame << "\nIntegerScale " << settings.IntegerScale
+      << "\nPixelAspect " << settings.PixelAspect << "\nCropOverscan " << settings.CropOverscan
+      << "\nPauseWhenInactive " << settings.PauseWhenInactive;
   return out.str();
 }
 

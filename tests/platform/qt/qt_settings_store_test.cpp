@@ -160,6 +160,9 @@ TEST(QtSettingsStore, EveryValueRoundTripsThroughTheFileUnderItsOwnName) {
   saved.StateSlot = 9;
   saved.Rewind = false;
   saved.RewindMemory = 1000;
+  saved.EveryFrame = false;
+  saved.IntegerScale = false;
+  saved.CropOverscan = true;
   // Texts that the INI format quotes or escapes.
   saved.RecentFiles = {"/games/a, b.nes", "C:\\Games\\\"Quoted\" name.nes", "@Variant(0)",
                        "  blanks around  ",
@@ -172,7 +175,8 @@ TEST(QtSettingsStore, EveryValueRoundTripsThroughTheFileUnderItsOwnName) {
   const std::string text = FileText(written);
   for (const char* line :
        {"BUTTON1%20UP=-5", "BUTTON1%20START=107", "BUTTON2%20ENABLED=0", "ViewFrequency=1", "WIN=7",
-        "FastForwardSpeed=0", "StateSlot=9", "Rewind=0", "RewindMemory=1000"})
+        "FastForwardSpeed=0", "StateSlot=9", "Rewind=0", "RewindMemory=1000", "EveryFrame=0",
+        "IntegerScale=0", "PixelAspect=0", "CropOverscan=1", "PauseWhenInactive=0"})
     EXPECT_NE(text.find(std::string("\n") + line + "\n"), std::string::npos) << line << "\n"
                                                                              << text;
 
