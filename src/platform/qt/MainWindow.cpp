@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -35,6 +36,7 @@
 #include "platform/sdl/SdlJoystick.h"
 #include "shell/KeyBinding.h"
 #include "shell/StateSlotCaption.h"
+#include "shell/StatusPanel.h"
 #include "video/BmpFile.h"
 
 namespace zarvex {
@@ -66,6 +68,8 @@ TfrmNES::TfrmNES(std::unique_ptr<ISettingsStore> store, IClock& clock, QWidget* 
   views_->addWidget(surface_);
   setCentralWidget(views_);
   statusBar()->setSizeGripEnabled(true);
+  StatusPanel = new QLabel(statusBar());
+  statusBar()->addPermanentWidget(StatusPanel);
 
   joysticks_[0] = std::make_unique<TSdlJoystick>(0);
   joysticks_[1] = std::make_unique<TSdlJoystick>(1);
@@ -88,6 +92,7 @@ TfrmNES::TfrmNES(std::unique_ptr<ISettingsStore> store, IClock& clock, QWidget* 
   host.Midi = midi_.get();
   core_ = std::make_unique<TEmulator>(host);
   core_->Settings = std::move(settings);
+  core_->SetEveryFrame(core_->Settings.EveryFrame);
   presentation_ =
       std::make_unique<TFramePresentation>(*this, *surface_, core_->Settings, *core_, clock);
   chrome_ = std::make_unique<TWindowChrome>(*this, *views_, *terminal_, *surface_, core_->Settings,
@@ -125,7 +130,10 @@ void TfrmNES::BuildMenus() {
   connect(mnuFile, &QMenu::aboutToShow, this, [this] { mnuFileClick(); });
 
   mnuCPU = menuBar()->addMenu("Emulation");
-  mnuPause = mnuCPU->addAction("&Pause", [this] { Handle([this] { core_->PauseOrRun(); }); });
+  mnuPause = mnuCPU->addAction("&Pause", [this] {
+    pausedForFocus_ = false;
+    Handle([this] { core_->PauseOrRun(); });
+  });
   mnuReset = mnuCPU->addAction("R&eset", [this] { Handle([this] { core_->Reset(); }); });
   mnuCPU->addSeparator();
   mnuSpeed = mnuCPU->addMenu("&Speed");
@@ -157,6 +165,25 @@ void TfrmNES::BuildMenus() {
   connect(mnuCPU, &QMenu::aboutToShow, this, [this] { mnuCPUClick(); });
   connect(mnuSlot, &QMenu::aboutToShow, this, [this] { mnuSlotClick(); });
 
+  mnuView = menuBar()->addMenu("View");
+  const auto viewSwitch = [this](const char* caption, bool TSettings::*setting) {
+    QAction* item = mnuView->addAction(caption);
+    item->setCheckable(true);
+    connect(item, &QAction::triggered, this,
+            [this, setting](bool on) { Handle([&] { ToggleView(setting, on); }); });
+    return item;
+  };
+  mnuIntegerScale = viewSwitch("Integer Scale", &TSettings::IntegerScale);
+  mnuPixelAspect = viewSwitch("8:7 Pixel Aspect", &TSettings::PixelAspect);
+  mnuCropOverscan = viewSwitch("Crop Overscan", &TSettings::CropOverscan);
+  mnuView->addSeparator();
+  mnuEveryFrame = mnuView->addAction("Every Frame");
+  mnuEveryFrame->setCheckable(true);
+  connect(mnuEveryFrame, &QAction::triggered, this,
+          [this](bool on) { Handle([&] { SetEveryFrame(on); }); });
+  mnuPauseInactive = viewSwitch("Pause When Inactive", &TSettings::PauseWhenInactive);
+  connect(mnuView, &QMenu::aboutToShow, this, [this] { mnuViewClick(); });
+
   QMenu* mnuSetting = menuBar()->addMenu("Settings");
   mnuInput = mnuSetting->addAction("Options ...", [this] { Handle([this] { mnuInputClick(); }); });
   mnuAudio = mnuSetting->addAction("Audio ...");
@@ -172,6 +199,57 @@ void TfrmNES::BuildMenus() {
   mnuFileClick();
   mnuCPUClick();
   mnuSlotClick();
+  mnuViewClick();
+}
+
+void TfrmNES::mnuViewClick() {
+  const TSettings& settings = core_->Settings;
+  mnuIntegerScale->setChecked(settings.IntegerScale);
+  mnuPixelAspect->setChecked(settings.PixelAspect);
+  mnuCropOverscan->setChecked(settings.CropOverscan);
+  mnuEveryFrame->setChecked(core_->EveryFrame());
+  mnuPauseInactive->setChecked(settings.PauseWhenInactive);
+}
+
+void TfrmNES::ToggleView(bool TSettings::*setting, bool on) {
+  core_->Settings.*setting = on;
+  presentation_->Redraw();
+}
+
+// The frames to come follow the new rule; the game runs the same either way.
+void TfrmNES::SetEveryFrame(bool on) {
+  core_->Settings.EveryFrame = on;
+  core_->SetEveryFrame(on);
+}
+
+// Also once per frame: the facts are compared first, so an unchanged panel costs no text.
+void TfrmNES::UpdateStatusPanel() {
+  TStatusFacts facts = StatusFactsOf(*core_);
+  if (facts == panelFacts_) return;
+  panelFacts_ = std::move(facts);
+  StatusPanel->setText(FromUtf8(StatusPanelText(panelFacts_)));
+}
+
+// Losing the focus stops a running game, as P would; the focus back runs it again, unless the
+// user paused or ran it in between or it is no longer started. Run from the event loop, so that
+// the game's run loop does not run inside the activation's handling.
+void TfrmNES::PauseForFocus(bool active) {
+  if (!active) {
+    if (!core_->Settings.PauseWhenInactive || !core_->CartridgeStarted() ||
+        !core_->EmulationRunning())
+      return;
+    pausedForFocus_ = true;
+    core_->PauseOrRun();
+    UpdateStatusPanel();
+    return;
+  }
+  if (!pausedForFocus_) return;
+  QTimer::singleShot(0, this, [this] {
+    if (!pausedForFocus_ || !isActiveWindow()) return;
+    pausedForFocus_ = false;
+    if (core_->CartridgeStarted() && !core_->EmulationRunning())
+      Handle([this] { core_->PauseOrRun(); });
+  });
 }
 
 template <typename Handler>
@@ -184,6 +262,7 @@ void TfrmNES::Handle(Handler&& handler) {
   FlushLog();
   mnuFileClick();
   mnuCPUClick();
+  UpdateStatusPanel();
   // A close asked for inside the emulation waits until the outermost run loop has returned.
   if (closeWhenIdle_ && !core_->InsideRunLoop()) {
     closeWhenIdle_ = false;
@@ -412,7 +491,9 @@ bool TfrmNES::HandleGameHotkey(int virtualKey, bool autoRepeat) {
   if (IsControllerKey(core_->Settings, virtualKey)) return false;
   switch (virtualKey) {
     case VkP:
-      if (!autoRepeat) Handle([this] { core_->PauseOrRun(); });
+      if (autoRepeat) return true;
+      pausedForFocus_ = false;
+      Handle([this] { core_->PauseOrRun(); });
       return true;
     case VkTab:
       if (!autoRepeat) Handle([this] { core_->HoldFastForward(true); });
@@ -476,6 +557,7 @@ void TfrmNES::changeEvent(QEvent* event) {
       core_->HoldFastForward(false);
       core_->HoldRewind(false);
     }
+    PauseForFocus(isActiveWindow());
   }
   QMainWindow::changeEvent(event);
 }
@@ -527,18 +609,21 @@ void TfrmNES::SetEmulationView() {
   chrome_->SetEmulationView();
   mnuFileClick();
   mnuCPUClick();
+  UpdateStatusPanel();
 }
 
 void TfrmNES::SetConsoleView() {
   chrome_->SetConsoleView();
   mnuFileClick();
   mnuCPUClick();
+  UpdateStatusPanel();
 }
 
 // Once per emulated frame, after the core has paced it: the log lines of the frame, then every
 // waiting window message.
 void TfrmNES::ProcessMessages() {
   FlushLog(false);
+  UpdateStatusPanel();
   if (frameTimes_ != nullptr) {
     const std::chrono::duration<double> now = std::chrono::steady_clock::now().time_since_epoch();
     std::fprintf(frameTimes_, "%.6f\n", now.count());

@@ -18,8 +18,10 @@
 #include "shell/Emulator.h"
 #include "shell/LogCollapser.h"
 #include "shell/LogTail.h"
+#include "shell/StatusPanel.h"
 
 class QAction;
+class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QStackedWidget;
@@ -91,6 +93,14 @@ class TfrmNES final : public QMainWindow,
   QMenu* mnuSlot = nullptr;
   QAction* mnuSlots[StateSlotCount] = {};  // slot 0 first
   QAction* mnuUndoLoadState = nullptr;
+  QMenu* mnuView = nullptr;
+  QAction* mnuIntegerScale = nullptr;
+  QAction* mnuPixelAspect = nullptr;
+  QAction* mnuCropOverscan = nullptr;
+  QAction* mnuEveryFrame = nullptr;
+  QAction* mnuPauseInactive = nullptr;
+  // The status bar's permanent panel (StatusPanelText).
+  QLabel* StatusPanel = nullptr;
   QAction* mnuInput = nullptr;
   QAction* mnuAudio = nullptr;
   QAction* Help2 = nullptr;
@@ -103,6 +113,10 @@ class TfrmNES final : public QMainWindow,
   void mnuCPUClick();
   // The slot submenu's save times, read from the slot files.
   void mnuSlotClick();
+  // The View menu's check marks from the settings.
+  void mnuViewClick();
+  // The panel's text for the emulation now.
+  void UpdateStatusPanel();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -121,6 +135,11 @@ class TfrmNES final : public QMainWindow,
   void mnuAboutClick();
   void mnuInputClick();
   void mnuSavesnapshotClick();
+  // A View switch: the setting, and the picture drawn again by it.
+  void ToggleView(bool TSettings::*setting, bool on);
+  void SetEveryFrame(bool on);
+  // Another window in front, or this one again, with Pause When Inactive on.
+  void PauseForFocus(bool active);
   bool HandleHotkey(int virtualKey, bool autoRepeat);
   // The keys of speed, pause and frame advance; none that the settings give a controller.
   bool HandleGameHotkey(int virtualKey, bool autoRepeat);
@@ -156,6 +175,9 @@ class TfrmNES final : public QMainWindow,
   std::unique_ptr<TFramePresentation> presentation_;
   std::unique_ptr<TWindowChrome> chrome_;
   bool closeWhenIdle_ = false;
+  // Paused by Pause When Inactive, not by the user: the focus coming back runs the game again.
+  bool pausedForFocus_ = false;
+  TStatusFacts panelFacts_;  // what the status panel shows
   bool errorsToStandardError_ = false;
   std::FILE* frameTimes_ = nullptr;  // for bench/desktop.sh: each frame's pump time, in seconds
 };
