@@ -15,6 +15,7 @@
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
 #include "support/TestHosts.h"
+#include "video/PngFile.h"
 
 namespace zarvex {
 namespace {
@@ -83,6 +84,15 @@ TEST(Runner, ScreenshotIsAnEightBitBmpOfTheFrameBuffer) {
   }
   EXPECT_EQ(differences, 0);
   EXPECT_NE(expected.At(8, 0), expected.At(0, 0)) << "the cartridge draws a picture";
+}
+
+// A name ending in .png, in any case, gives a PNG of the same frame; the BMP stays as it was.
+TEST(Runner, ScreenshotByThePngSuffixIsAPng) {
+  test::TTempDir dir;
+  const std::string rom = test::TestRom("runner_picture");
+  const auto result = RunZarvexRun({rom, "--frames", "20", "--screenshot", "Shot.PNG", "--quiet"});
+  ASSERT_EQ(result.ExitStatus, 0) << result.Err;
+  EXPECT_EQ(test::ReadBytes("Shot.PNG"), EncodePng(FrameAfter(rom, 20)));
 }
 
 TEST(Runner, UnwritableScreenshotIsAFileError) {
@@ -219,25 +229,25 @@ TEST(Runner, CommandLineErrorsAndHelp) {
   EXPECT_NE(help.Out.find("Usage: zarvex-run ROM"), std::string::npos);
   // An empty value would quietly turn its option off; an unknown option fails wherever --help
   // stands.
-  for (const std::vector<std::string>& arguments : {std::vector<std::string>{},
-                                                    {"a.nes", "--frames", "many"},
-                                                    {"a.nes", "--colour"},
-                                                    {"a.nes", "b.nes"},
-                                                    {"a.nes", "--screenshot"},
-                                                    {"a.nes", "--screenshot", ""},
-                                                    {"a.nes", "--input", ""},
-                                                    {"a.nes", "--wav", ""},
-                                                    {"a.nes", "--load-state", ""},
-                                                    {"a.nes", "--save-state", "x.state"},
-                                                    {"a.nes", "--save-state", "ten:x.state"},
-                                                    {"a.nes", "--save-state", "10:"},
-                                                    {"a.nes", "--frames", "5", "--save-state",
-                                                     "6:x.state"},
-                                                    {""},
-                                                    {"--bogus", "--help"},
-                                                    {"--help", "--bogus"},
-                                                    {"a.nes", "--frames", std::string(100000, '9')},
-                                                    {"a.nes", "--" + std::string(100000, 'x')}}) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{},
+        {"a.nes", "--frames", "many"},
+        {"a.nes", "--colour"},
+        {"a.nes", "b.nes"},
+        {"a.nes", "--screenshot"},
+        {"a.nes", "--screenshot", ""},
+        {"a.nes", "--input", ""},
+        {"a.nes", "--wav", ""},
+        {"a.nes", "--load-state", ""},
+        {"a.nes", "--save-state", "x.state"},
+        {"a.nes", "--save-state", "ten:x.state"},
+        {"a.nes", "--save-state", "10:"},
+        {"a.nes", "--frames", "5", "--save-state", "6:x.state"},
+        {""},
+        {"--bogus", "--help"},
+        {"--help", "--bogus"},
+        {"a.nes", "--frames", std::string(100000, '9')},
+        {"a.nes", "--" + std::string(100000, 'x')}}) {
     const auto result = RunZarvexRun(arguments);
     const std::string shown = testing::PrintToString(arguments).substr(0, 80);
     EXPECT_EQ(result.ExitStatus, 64) << shown;

@@ -37,7 +37,7 @@
 #include "shell/KeyBinding.h"
 #include "shell/StateSlotCaption.h"
 #include "shell/StatusPanel.h"
-#include "video/BmpFile.h"
+#include "video/ScreenShot.h"
 
 namespace zarvex {
 
@@ -457,21 +457,28 @@ void TfrmNES::mnuInputClick() {
   core_->Settings.ViewFrequency = viewFrequency;
 }
 
-// The frame buffer as it is, all 240 rows, also while a cartridge runs.
+// The frame buffer as it is, all 240 rows, also while a cartridge runs: BMP, or PNG.
 void TfrmNES::mnuSavesnapshotClick() {
   QString path;
   {
     QFileDialog dialog(this, "Save Screen Shot as ...");  // gone before the save, as Load ROM's
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter("Bitmap (*.bmp)");
+    const QString bmp = "Bitmap (*.bmp)";
+    dialog.setNameFilters({bmp, "PNG (*.png)"});
+    dialog.selectNameFilter(bmp);
     dialog.setDefaultSuffix("bmp");
+    // A name typed without a suffix takes the chosen filter's.
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, bmp](const QString& filter) {
+      dialog.setDefaultSuffix(filter == bmp ? "bmp" : "png");
+    });
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
       path = dialog.selectedFiles().front();
     }
   }
   TakeKeyboardBack();
   if (path.isEmpty()) return;
-  SaveFrameBufferBmp(core_->Frame(), path.toStdString());
+  // The typed suffix decides, so that "shot.png" under the Bitmap filter is a PNG file too.
+  SaveScreenShot(core_->Frame(), path.toStdString(), ShotFormatOf(path.toStdString()));
   AppendLine("Snapshot saved as \"" + QFileInfo(path).fileName().toStdString() + "\".");
 }
 

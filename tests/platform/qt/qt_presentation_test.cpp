@@ -666,7 +666,7 @@ TEST_F(PresentationTest, ScreenShotSavesTheWholeFrameBufferAndLogsItsName) {
 
   EXPECT_EQ(dialogs.FileDialogs, 1);
   EXPECT_EQ(title, "Save Screen Shot as ...");
-  EXPECT_EQ(filters, QStringList{"Bitmap (*.bmp)"});
+  EXPECT_EQ(filters, (QStringList{"Bitmap (*.bmp)", "PNG (*.png)"}));
   EXPECT_EQ(suffix, "bmp");
   EXPECT_TRUE(saves);
   const QStringList lines = window->Terminal().toPlainText().split('\n');
@@ -680,6 +680,38 @@ TEST_F(PresentationTest, ScreenShotSavesTheWholeFrameBufferAndLogsItsName) {
     for (int x = 0; x < FrameWidth; ++x) {
       ASSERT_EQ(file[row + x], y < 239 ? HiddenBackgroundColour : old.At(x, y)) << x << "," << y;
     }
+  }
+}
+
+// The chosen filter gives a name typed without a suffix its own: PNG or BMP.
+TEST_F(PresentationTest, ScreenShotIsAPngOrABmpByTheChosenFilter) {
+  struct TCase {
+    const char* filter;
+    const char* typed;
+    const char* saved;
+    bool png;
+  };
+  const TCase cases[] = {
+      {"PNG (*.png)", "a", "a.png", true},
+      {"Bitmap (*.bmp)", "d", "d.bmp", false},
+  };
+  auto window = MakeWindow();
+  window->mnuSavesnapshot->setEnabled(true);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.saved);
+    dialogs.AnswerFileDialog = [&](QFileDialog& dialog) {
+      dialog.setDirectory(QString::fromStdString(dir.Path().string()));
+      dialog.selectNameFilter(c.filter);
+      emit dialog.filterSelected(c.filter);  // as the user's choice in the box
+      dialog.selectFile(c.typed);
+      QMetaObject::invokeMethod(&dialog, "accept");  // the Save button: the typed name
+    };
+    window->mnuSavesnapshot->trigger();
+    ASSERT_TRUE(fs::exists(dir.Path() / c.saved));
+    const std::vector<std::uint8_t> file = test::ReadBytes((dir.Path() / c.saved).string());
+    ASSERT_GE(file.size(), 8u);
+    EXPECT_EQ(file[1] == 'P' && file[2] == 'N' && file[3] == 'G', c.png);
+    EXPECT_EQ(file[0] == 'B' && file[1] == 'M', !c.png);
   }
 }
 
