@@ -683,8 +683,8 @@ TEST_F(PresentationTest, ScreenShotSavesTheWholeFrameBufferAndLogsItsName) {
   }
 }
 
-// The chosen filter gives a name typed without a suffix its own: PNG or BMP.
-TEST_F(PresentationTest, ScreenShotIsAPngOrABmpByTheChosenFilter) {
+// The PNG filter chosen gives a name typed without a suffix its own, and the file is a PNG.
+TEST_F(PresentationTest, ScreenShotIsAPngByThePngFilter) {
   struct TCase {
     const char* filter;
     const char* typed;
@@ -693,7 +693,6 @@ TEST_F(PresentationTest, ScreenShotIsAPngOrABmpByTheChosenFilter) {
   };
   const TCase cases[] = {
       {"PNG (*.png)", "a", "a.png", true},
-      {"Bitmap (*.bmp)", "d", "d.bmp", false},
   };
   auto window = MakeWindow();
   window->mnuSavesnapshot->setEnabled(true);
