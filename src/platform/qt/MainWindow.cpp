@@ -104,12 +104,14 @@ TfrmNES::TfrmNES(std::unique_ptr<ISettingsStore> store, IClock& clock, QWidget* 
   surface_->SetColourTable(QtColourTable());
   qApp->installEventFilter(this);
   if (const char* path = std::getenv("ZARVEX_FRAME_TIMES")) frameTimes_ = std::fopen(path, "w");
+  if (const char* path = std::getenv("ZARVEX_RATE_TEXTS")) rateTexts_ = std::fopen(path, "w");
   FlushLog();
 }
 
 TfrmNES::~TfrmNES() {
   qApp->removeEventFilter(this);
   if (frameTimes_ != nullptr) std::fclose(frameTimes_);
+  if (rateTexts_ != nullptr) std::fclose(rateTexts_);
 }
 
 void TfrmNES::BuildMenus() {
@@ -607,7 +609,16 @@ void TfrmNES::SaveSettingsAtExit() {
 }
 
 void TfrmNES::PresentFrame(const TFrameBuffer& frame) {
+  if (rateTexts_ == nullptr) {
+    presentation_->PresentFrame(frame);
+    return;
+  }
+  const QString before = presentation_->RateText();
   presentation_->PresentFrame(frame);
+  if (presentation_->RateText() != before) {
+    std::fprintf(rateTexts_, "%s\n", presentation_->RateText().toLatin1().constData());
+    std::fflush(rateTexts_);
+  }
 }
 
 // The views change as a cartridge starts and is freed, and so do the commands: the menu items

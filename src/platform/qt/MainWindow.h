@@ -180,6 +180,7 @@ class TfrmNES final : public QMainWindow,
   TStatusFacts panelFacts_;  // what the status panel shows
   bool errorsToStandardError_ = false;
   std::FILE* frameTimes_ = nullptr;  // for bench/desktop.sh: each frame's pump time, in seconds
+  std::FILE* rateTexts_ = nullptr;   // for the tests: each new text of the frame-rate overlay
 };
 
 }  // namespace zarvex
