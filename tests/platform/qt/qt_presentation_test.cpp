@@ -683,8 +683,9 @@ TEST_F(PresentationTest, ScreenShotSavesTheWholeFrameBufferAndLogsItsName) {
   }
 }
 
-// The PNG filter chosen gives a name typed without a suffix its own, and the file is a PNG.
-TEST_F(PresentationTest, ScreenShotIsAPngByThePngFilter) {
+// PNG by the chosen filter for a name typed without a suffix, or by a typed .png whatever the
+// filter; BMP otherwise.
+TEST_F(PresentationTest, ScreenShotIsAPngByTheFilterOrTheTypedSuffix) {
   struct TCase {
     const char* filter;
     const char* typed;
@@ -693,11 +694,14 @@ TEST_F(PresentationTest, ScreenShotIsAPngByThePngFilter) {
   };
   const TCase cases[] = {
       {"PNG (*.png)", "a", "a.png", true},
+      {"Bitmap (*.bmp)", "b.png", "b.png", true},
+      {"PNG (*.png)", "c.bmp", "c.bmp", false},
+      {"Bitmap (*.bmp)", "d", "d.bmp", false},
   };
-  auto window = MakeWindow();
-  window->mnuSavesnapshot->setEnabled(true);
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.saved);
+    auto window = MakeWindow();
+    window->mnuSavesnapshot->setEnabled(true);
     dialogs.AnswerFileDialog = [&](QFileDialog& dialog) {
       dialog.setDirectory(QString::fromStdString(dir.Path().string()));
       dialog.selectNameFilter(c.filter);
