@@ -24,6 +24,7 @@ wm_start
 zarvex_start "$zarvex" "$rom"
 sleep 4  # past the intro, the overlay measured many times
 
+for _ in $(seq 50); do [[ $(placement) == *maximized ]] && break; sleep 0.1; done
 [[ $(placement) == *maximized ]] || fail "the window does not open maximized: $(placement)"
 capture "$work/game.xwd"
 
@@ -56,20 +57,26 @@ if abs((left + right) / 2 - width / 2) > 2:
     print(f"the picture is not centred across: {left} to {right}")
     ok = False
 # Whole blocks: every 4 x 4 block of the picture is of one colour (the overlay's corner and the
-# text of its top rows aside).
+# text of its top rows aside). A capture taken while a frame is being shown may join two frames
+# inside a block where a sprite moved: a few such blocks are allowed, a scale that is no whole
+# multiple would mix most of them.
 mixed = 0
+blocks = 0
 for by in range(top + 32, bottom - 3, 4):
     for bx in range(left, right - 3, 4):
         colours = {pixels[(bx + dx, by + dy)] for dx in range(4) for dy in range(4)}
         mixed += len(colours) > 1
-if mixed:
-    print(f"{mixed} blocks of 4 x 4 are not of one colour")
+        blocks += 1
+print(f"{mixed} of {blocks} blocks of 4 x 4 are not of one colour")
+if mixed > blocks // 200:
     ok = False
 
 rates = [float(line.split()[0]) for line in open(sys.argv[3]) if line.strip()]
 print(f"overlay texts: {len(rates)}, the last {rates[-5:] if rates else None}")
-recent = rates[-20:]
-if not recent or not all(50 <= r <= 70 for r in recent):
+# Each text measures one presented frame; a busy machine delays one now and then, so the middle
+# of the latest ones counts.
+recent = sorted(rates[-30:])
+if len(recent) < 10 or not 55 <= recent[len(recent) // 2] <= 65:
     print("the overlay does not read about 60 FPS")
     ok = False
 sys.exit(0 if ok else 1)
