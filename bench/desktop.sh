@@ -2,21 +2,29 @@
 # Measures the desktop program under Xvfb: start-up to a shown window, CPU use of the process
 # and its peak memory over a paced run of the demo cartridge, and the emulated frame rate with its
 # frame period jitter as the window's pacing keeps it.
-#   bench/desktop.sh [BUILD_DIR] [SECONDS]     (default build/release, 30 s)
+#   bench/desktop.sh [BUILD_DIR] [SECONDS] [SCREEN]   (default build/release, 30 s, 1024x768)
+# With a SCREEN of another size (1920x1080) a window manager (Openbox) maximizes the window, as
+# on a desktop, so that Integer Scale fills it.
 set -euo pipefail
 build=${1:-build/release}
 seconds=${2:-30}
+screen=${3:-1024x768}
 build=$(cd "$build" && pwd)
 bench=$(cd "$(dirname "$0")" && pwd)
 zarvex="$build/src/app/zarvex"
 rom="$build/roms/zarvex-demo.nes"
 work=$(mktemp -d)
-trap 'kill "${xvfb:-}" "${pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill "${wm:-}" "${xvfb:-}" "${pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 3>"$work/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${screen}x24" 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")" HOME="$work" XDG_CONFIG_HOME="$work/config"
+if [ "$screen" != 1024x768 ]; then
+  openbox --sm-disable --startup "touch '$work/wm-ready'" >/dev/null 2>&1 &
+  wm=$!
+  for _ in $(seq 100); do [ -e "$work/wm-ready" ] && break; sleep 0.05; done
+fi
 export XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=xcb ZARVEX_FRAME_TIMES="$work/frames.txt"
 cd "$work"
 

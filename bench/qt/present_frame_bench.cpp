@@ -15,6 +15,7 @@
 #include "platform/qt/DXDraw.h"
 #include "platform/qt/MainWindow.h"
 #include "platform/qt/QtSettingsStore.h"
+#include "video/PictureLayout.h"
 
 namespace zarvex {
 namespace {
@@ -33,14 +34,19 @@ class TNoWaitClock final : public IClock {
 QTemporaryDir* gHome = nullptr;
 
 // windowMode as the settings give it; f12: then switched to full screen, keeping the view's size.
-void PresentFrame(benchmark::State& state, std::int32_t windowMode, bool f12, bool rate) {
+// View switches off unless given: the window modes' own sizes.
+void PresentFrame(benchmark::State& state, std::int32_t windowMode, bool f12, bool rate,
+                  TPictureOptions view = {false, false, false}, QSize size = QSize(1280, 800)) {
   TNoWaitClock clock;
   TfrmNES window(std::make_unique<TQtSettingsStore>((gHome->path() + "/bench.conf").toStdString()),
                  clock);
-  window.resize(1280, 800);
+  window.resize(size);
   window.show();
   window.Core().Settings.WindowMode = windowMode;
   window.Core().Settings.ViewFrequency = rate;
+  window.Core().Settings.IntegerScale = view.IntegerScale;
+  window.Core().Settings.PixelAspect = view.PixelAspect;
+  window.Core().Settings.CropOverscan = view.CropOverscan;
   window.SetEmulationView();
   if (f12) window.Chrome().ToggleFullScreen();
   QApplication::processEvents();
@@ -68,6 +74,30 @@ void BM_PresentFrameDoubledFullScreen(benchmark::State& state) {
 void BM_PresentFrameWindowWithRate(benchmark::State& state) {
   PresentFrame(state, WindowModeNormal, false, true);
 }
+// Integer Scale in a window the size of a maximized one on the 1920 x 1080 monitor: x4.
+constexpr QSize kMaximized(1920, 1040);
+void BM_PresentFrameIntegerScale(benchmark::State& state) {
+  PresentFrame(state, WindowModeNormal, false, true, {true, false, false}, kMaximized);
+}
+void BM_PresentFrameIntegerScale87(benchmark::State& state) {
+  PresentFrame(state, WindowModeNormal, false, true, {true, true, false}, kMaximized);
+}
+// Full screen with Integer Scale: x2 in the 640 x 480 virtual screen, scaled to the monitor.
+void BM_PresentFrameIntegerScaleFullScreen(benchmark::State& state) {
+  PresentFrame(state, WindowModeFull, false, true, {true, false, false}, kMaximized);
+}
+BENCHMARK(BM_PresentFrameIntegerScale)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_PresentFrameIntegerScale87)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_PresentFrameIntegerScaleFullScreen)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 BENCHMARK(BM_PresentFrameWindow)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime()

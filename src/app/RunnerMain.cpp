@@ -23,7 +23,7 @@
 #include "sound/MidiFanOut.h"
 #include "sound/MidiMessageLog.h"
 #include "sound/SoundFontPath.h"
-#include "video/BmpFile.h"
+#include "video/ScreenShot.h"
 
 namespace zarvex {
 namespace {
@@ -169,7 +169,7 @@ int Run(const TRunnerOptions& options) {
   // Stopped from outside: the battery file and the sound so far are kept, nothing more is made.
   if (StopSignal() != 0) return StopStatus(StopSignal());
   if (!options.ScreenshotPath.empty()) {
-    SaveFrameBufferBmp(emulator.Frame(), options.ScreenshotPath);
+    SaveScreenShot(emulator.Frame(), options.ScreenshotPath, ShotFormatOf(options.ScreenshotPath));
   }
   if (options.Bench) {
     const double seconds = elapsed.count() > 0 ? elapsed.count() : 1e-9;

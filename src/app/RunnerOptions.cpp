@@ -20,7 +20,8 @@ Options:
                         lists them ("roms/Castle.nes"); needed when the archive holds several
   --frames N            run N emulated frames (default 600), then free the cartridge; with 0
                         the cartridge is started and freed without running a frame
-  --screenshot FILE     write the last frame as an 8-bit BMP file
+  --screenshot FILE     write the last frame as an 8-bit BMP file, or PNG for a FILE ending
+                        in .png
   --input SCRIPT        press controller buttons as the script says (see below)
   --bench               print emulated frames per second on the last line
   --quiet               print only errors (and the --midi-log lines)

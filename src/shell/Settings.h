@@ -70,6 +70,12 @@ struct TSettings {
   // pads' button remaps by model.
   std::array<TGamepadChoice, 2> Gamepads;
   TGamepadMaps GamepadMaps;
+  // The window's picture (View menu).
+  bool EveryFrame = true;          // draw and show every frame, not one in three
+  bool IntegerScale = true;        // the largest whole multiple that fits the window
+  bool PixelAspect = false;        // the console's 8:7 pixel shape
+  bool CropOverscan = false;       // the top and bottom 8 rows hidden
+  bool PauseWhenInactive = false;  // another window in front pauses the game
 };
 
 }  // namespace zarvex

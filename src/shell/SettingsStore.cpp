@@ -126,6 +126,11 @@ bool LoadSettings(ISettingsStore& store, TSettings& settings, ILogSink& log) {
     read.Text(GamepadValueName(i) + "Name", settings.Gamepads[i].Name, "");
   }
   settings.GamepadMaps = ParseGamepadMaps(store.ReadText(kGamepadMapsName), kGamepadMapsName, log);
+  read.Switch("EveryFrame", settings.EveryFrame, defaults.EveryFrame);
+  read.Switch("IntegerScale", settings.IntegerScale, defaults.IntegerScale);
+  read.Switch("PixelAspect", settings.PixelAspect, defaults.PixelAspect);
+  read.Switch("CropOverscan", settings.CropOverscan, defaults.CropOverscan);
+  read.Switch("PauseWhenInactive", settings.PauseWhenInactive, defaults.PauseWhenInactive);
   store.Close();
   return true;
 }
@@ -155,6 +160,11 @@ bool SaveSettings(ISettingsStore& store, const TSettings& settings) {
     store.WriteText(GamepadValueName(i) + "Name", settings.Gamepads[i].Name);
   }
   store.WriteText(kGamepadMapsName, FormatGamepadMaps(settings.GamepadMaps));
+  store.WriteInteger("EveryFrame", settings.EveryFrame ? 1 : 0);
+  store.WriteInteger("IntegerScale", settings.IntegerScale ? 1 : 0);
+  store.WriteInteger("PixelAspect", settings.PixelAspect ? 1 : 0);
+  store.WriteInteger("CropOverscan", settings.CropOverscan ? 1 : 0);
+  store.WriteInteger("PauseWhenInactive", settings.PauseWhenInactive ? 1 : 0);
   store.Close();
   return true;
 }

@@ -1,11 +1,8 @@
 #include "video/BmpFile.h"
 
 #include <cstring>
-#include <filesystem>
-#include <vector>
 
-#include "base/FileError.h"
-#include "base/FileIo.h"
+#include "video/ScreenShot.h"
 #include "video/SystemPalette.h"
 
 namespace zarvex {
@@ -28,6 +25,8 @@ void Put16(std::uint8_t*& at, std::uint16_t value) {
 void Put32(std::uint8_t*& at, std::uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) *at++ = std::uint8_t(value >> shift);
 }
+
+}  // namespace
 
 std::vector<std::uint8_t> EncodeBmp(const TFrameBuffer& frame) {
   std::vector<std::uint8_t> bytes(FileSize);
@@ -64,21 +63,8 @@ std::vector<std::uint8_t> EncodeBmp(const TFrameBuffer& frame) {
   return bytes;
 }
 
-}  // namespace
-
 void SaveFrameBufferBmp(const TFrameBuffer& frame, const std::string& path) {
-  const std::vector<std::uint8_t> bytes = EncodeBmp(frame);
-  // A file is replaced only once the new picture is complete, so a failing write never leaves
-  // half a picture in place of an earlier one; a device (a screen shot to /dev/stdout) is
-  // written straight.
-  std::error_code error;
-  const auto kind = std::filesystem::status(path, error).type();
-  if (kind == std::filesystem::file_type::not_found ||
-      kind == std::filesystem::file_type::regular) {
-    ReplaceFile(path, bytes.data(), bytes.size());
-  } else {
-    WriteWholeFile(path, bytes.data(), bytes.size());
-  }
+  SaveScreenShot(frame, path, TShotFormat::Bmp);
 }
 
 }  // namespace zarvex

@@ -72,7 +72,7 @@ xdotool key Return
 no_window_left "ROM Info"
 hold Next
 
-menu_item 3 1  # Help > About
+menu_item 4 1  # Help > About
 visible_window About >/dev/null || fail "the dialog \"About\" did not open"
 sleep 0.3
 xdotool key Return

@@ -29,7 +29,7 @@ maximized="0 0 $monitor_width $monitor_height maximized"
 # joystick switches to the window modes, Right picks Window X2, and Enter presses OK.
 xdotool mousemove --window "$wid" 12 10 click 1
 sleep 0.5
-xdotool key Right Right Down Return
+xdotool key Right Right Right Down Return
 visible_window Settings >/dev/null || fail "the settings dialog did not open"
 sleep 0.5
 for _ in $(seq 18); do xdotool key Tab; done

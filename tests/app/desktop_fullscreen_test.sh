@@ -15,6 +15,9 @@ require_tools xdotool xwd python3
 [[ -f $rom ]] || fail "no demo cartridge at $rom"
 
 private_home run
+# Integer Scale off: the picture at the window mode's own size inside the virtual screen.
+mkdir -p "$XDG_CONFIG_HOME/Tolvane"
+printf '[General]\nIntegerScale=0\n' >"$XDG_CONFIG_HOME/Tolvane/Plonder.conf"
 monitor_width=1024
 monitor_height=768
 xvfb_start ${monitor_width}x${monitor_height}

@@ -15,6 +15,7 @@
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
 #include "support/TestHosts.h"
+#include "video/PngFile.h"
 
 namespace zarvex {
 namespace {
@@ -83,6 +84,15 @@ TEST(Runner, ScreenshotIsAnEightBitBmpOfTheFrameBuffer) {
   }
   EXPECT_EQ(differences, 0);
   EXPECT_NE(expected.At(8, 0), expected.At(0, 0)) << "the cartridge draws a picture";
+}
+
+// A name ending in .png, in any case, gives a PNG of the same frame; the BMP stays as it was.
+TEST(Runner, ScreenshotByThePngSuffixIsAPng) {
+  test::TTempDir dir;
+  const std::string rom = test::TestRom("runner_picture");
+  const auto result = RunZarvexRun({rom, "--frames", "20", "--screenshot", "Shot.PNG", "--quiet"});
+  ASSERT_EQ(result.ExitStatus, 0) << result.Err;
+  EXPECT_EQ(test::ReadBytes("Shot.PNG"), EncodePng(FrameAfter(rom, 20)));
 }
 
 TEST(Runner, UnwritableScreenshotIsAFileError) {

@@ -22,10 +22,12 @@ sleep 1
 
 hold Next  # Page Down: B
 
-# Settings > Options ...: the File menu opens with a click at its title, the arrows walk to the
-# Settings menu and its only item.
+# Settings > Options ...: the File menu opens with a click at its title, the arrows walk past
+# Emulation and View to the Settings menu and its only item.
 xdotool mousemove --window "$wid" 12 10 click 1
 sleep 0.5
+xdotool key Right
+sleep 0.2
 xdotool key Right
 sleep 0.2
 xdotool key Right

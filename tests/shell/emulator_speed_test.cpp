@@ -244,3 +244,35 @@ TEST(EmulatorSpeed, UnlimitedShowsFewerPicturesButEveryAdvancedFrame) {
 
 }  // namespace
 }  // namespace zarvex
+
+namespace zarvex {
+namespace {
+
+// Every frame drawn, as the window does: paced, each frame is shown; unlimited, the pictures
+// still stop at 60 a second however many frames run between them.
+TEST(EmulatorSpeed, EveryFrameDrawnShowsEachPacedFrameAndAtMostSixtyASecondUnlimited) {
+  using namespace std::chrono_literals;
+  test::TFakeClock clock;
+  TSpeedRig rig(&clock);
+  rig.emulator.SetEveryFrame(true);
+  rig.pump.OnFrame = [&](int frame) {
+    if (frame == 30) rig.emulator.PauseOrRun();
+  };
+  rig.emulator.LoadCartridge(test::TestRom("pad_ports"));
+  EXPECT_EQ(rig.presenter.Presented, 30) << "paced at 100 %: every frame";
+
+  // A millisecond a frame for 600 frames: 0.6 s, so about 36 pictures.
+  rig.emulator.SetSpeed(UnlimitedSpeed);
+  const int before = rig.presenter.Presented;
+  rig.pump.OnFrame = [&](int frame) {
+    clock.Advance(1ms);
+    if (frame == 30 + 600) rig.emulator.PauseOrRun();
+  };
+  rig.emulator.PauseOrRun();
+  const int shown = rig.presenter.Presented - before;
+  EXPECT_GE(shown, 34);
+  EXPECT_LE(shown, 38);
+}
+
+}  // namespace
+}  // namespace zarvex

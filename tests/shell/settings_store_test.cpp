@@ -90,6 +90,11 @@ TSettings NothingLikeDefaults() {
   settings.RewindMemory = 3;
   settings.Gamepads = {TGamepadChoice{"old guid", "old pad"}, {"other guid", "other pad"}};
   settings.GamepadMaps = {{"05000000c82d00000160000000010000", {1, 2, 3, 4, 5, 6}}};
+  settings.EveryFrame = false;
+  settings.IntegerScale = false;
+  settings.PixelAspect = true;
+  settings.CropOverscan = true;
+  settings.PauseWhenInactive = true;
   return settings;
 }
 
@@ -114,7 +119,12 @@ TValues FullStore() {
                     {"Gamepad1Name", "Stick Pro"},
                     {"Gamepad2", ""},
                     {"Gamepad2Name", "Any Pad"},
-                    {"GamepadMaps", kTwoMaps}};
+                    {"GamepadMaps", kTwoMaps},
+                    {"EveryFrame", 0},
+                    {"IntegerScale", 0},
+                    {"PixelAspect", 1},
+                    {"CropOverscan", 1},
+                    {"PauseWhenInactive", 1}};
   for (int key = 0; key < PadKeyCount; ++key) {
     values.emplace(std::string("BUTTON1 ") + PadKeyNames[key], 101 + key);
     values.emplace(std::string("BUTTON2 ") + PadKeyNames[key], 201 + key);
@@ -157,6 +167,11 @@ TEST(LoadSettings, ReadsEachValueOfItsTypeAndGivesTheOthersTheirDefaults) {
                        {"", "Any Pad"}};
          s.GamepadMaps = {{"030000005e0400008e02000010010000", {9, 0, 4, 6, -1, 2}},
                           {"05000000c82d00000160000000010000", {0, 1, 2, 3, -1, -1}}};
+         s.EveryFrame = false;
+         s.IntegerScale = false;
+         s.PixelAspect = true;
+         s.CropOverscan = true;
+         s.PauseWhenInactive = true;
        },
        {}},
       {"a damaged remap is skipped with one line naming it, the others load",
@@ -171,6 +186,11 @@ TEST(LoadSettings, ReadsEachValueOfItsTypeAndGivesTheOthersTheirDefaults) {
         "Gamepad mapping \"05000000c82d00000160000000010000 A=0 B=1 SELECT=2 START=3 TURBOA=-1 "
         "TURBOB=64\" in setting "
         "\"GamepadMaps\" is damaged; it is skipped."}},
+      {"texts for the picture's switches take their defaults",
+       {{"EveryFrame", "no"}, {"IntegerScale", "off"}, {"CropOverscan", 1}},
+       [](TSettings& s) { s.CropOverscan = true; },
+       {"Setting \"EveryFrame\" is not a number; using its default.",
+        "Setting \"IntegerScale\" is not a number; using its default."}},
       {"the rewind caps at the ends of their range are read",
        {{"RewindMemory", MaxRewindMemory}, {"Rewind", 7}},
        [](TSettings& s) { s.RewindMemory = MaxRewindMemory; },
@@ -266,9 +286,28 @@ TEST(LoadSettings, TurnsToTheValuesInOrderWhetherOrNotTheyExist) {
   for (const char* key : PadKeyNames) expected.push_back(std::string("BUTTON1 ") + key);
   expected.emplace_back("BUTTON2 ENABLED");
   for (const char* key : PadKeyNames) expected.push_back(std::string("BUTTON2 ") + key);
-  for (const char* name : {"WIN", "SCREEN", "MIDIPORT", "MRU1", "MRU2", "MRU3", "MRU4", "MRU5",
-                           "FastForwardSpeed", "StateSlot", "Rewind", "RewindMemory", "Gamepad1",
-                           "Gamepad1Name", "Gamepad2", "Gamepad2Name", "GamepadMaps"})
+  for (const char* name : {"WIN",
+                           "SCREEN",
+                           "MIDIPORT",
+                           "MRU1",
+                           "MRU2",
+                           "MRU3",
+                           "MRU4",
+                           "MRU5",
+                           "FastForwardSpeed",
+                           "StateSlot",
+                           "Rewind",
+                           "RewindMemory",
+                           "Gamepad1",
+                           "Gamepad1Name",
+                           "Gamepad2",
+                           "Gamepad2Name",
+                           "GamepadMaps",
+                           "EveryFrame",
+                           "IntegerScale",
+                           "PixelAspect",
+                           "CropOverscan",
+                           "PauseWhenInactive"})
     expected.emplace_back(name);
   expected.emplace_back("Close");
   for (const TValues& stored : {TValues{}, FullStore()}) {
@@ -297,6 +336,8 @@ TEST(SaveSettings, WritesEveryValueInOrderWithItsType) {
   settings.RewindMemory = 5;
   settings.Gamepads[1] = {"030000005e0400008e02000010010000", "Stick Pro"};
   settings.GamepadMaps = {{"030000005e0400008e02000010010000", {9, 0, 4, 6, -1, 2}}};
+  settings.EveryFrame = false;
+  settings.PixelAspect = true;
   TFakeStore store;
   EXPECT_TRUE(SaveSettings(store, settings));
 
@@ -339,7 +380,12 @@ TEST(SaveSettings, WritesEveryValueInOrderWithItsType) {
       {"Gamepad2", "030000005e0400008e02000010010000"},
       {"Gamepad2Name", "Stick Pro"},
       {"GamepadMaps",
-       "030000005e0400008e02000010010000 A=9 B=0 SELECT=4 START=6 TURBOA=-1 TURBOB=2"}};
+       "030000005e0400008e02000010010000 A=9 B=0 SELECT=4 START=6 TURBOA=-1 TURBOB=2"},
+      {"EveryFrame", 0},
+      {"IntegerScale", 1},
+      {"PixelAspect", 1},
+      {"CropOverscan", 0},
+      {"PauseWhenInactive", 0}};
   EXPECT_EQ(store.Writes, expected);
   EXPECT_EQ(store.Calls.front(), "Open");
   EXPECT_EQ(store.Calls.back(), "Close");
@@ -372,7 +418,12 @@ TEST(SaveSettings, WritesBackWhatWasReadInItsOwnForm) {
         {"FastForwardSpeed", 400},
         {"StateSlot", 0},
         {"Rewind", 1},
-        {"RewindMemory", 64}}},
+        {"RewindMemory", 64},
+        {"EveryFrame", 1},
+        {"IntegerScale", 1},
+        {"PixelAspect", 0},
+        {"CropOverscan", 0},
+        {"PauseWhenInactive", 0}}},
       {"a fast-forward speed that is no speed is written as the default",
        {{"FastForwardSpeed", 150}},
        {{"FastForwardSpeed", 400}}},

@@ -26,6 +26,9 @@ inline std::string DescribeSettings(const TSettings& settings) {
   for (const TGamepadChoice& pad : settings.Gamepads)
     out << "\nGamepad \"" << pad.Guid << "\" \"" << pad.Name << '"';
   out << "\nGamepadMaps \"" << FormatGamepadMaps(settings.GamepadMaps) << '"';
+  out << "\nEveryFrame " << settings.EveryFrame << "\nIntegerScale " << settings.IntegerScale
+      << "\nPixelAspect " << settings.PixelAspect << "\nCropOverscan " << settings.CropOverscan
+      << "\nPauseWhenInactive " << settings.PauseWhenInactive;
   return out.str();
 }
 

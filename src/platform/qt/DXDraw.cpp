@@ -1,8 +1,10 @@
 #include "platform/qt/DXDraw.h"
 
 #include <QPaintEvent>
+#include <QResizeEvent>
 #include <QScreen>
 #include <algorithm>
+#include <cstring>
 
 #include "video/SystemPalette.h"
 
@@ -17,6 +19,9 @@ TDXDraw::TDXDraw(QWidget* parent) : QWidget(parent) {
 
 void TDXDraw::SetColourTable(const QList<QRgb>& colours) {
   colours_ = colours;
+  colourArray_.fill(qRgb(0, 0, 0));
+  for (qsizetype i = 0; i < colours_.size() && i < qsizetype(colourArray_.size()); ++i)
+    colourArray_[static_cast<std::size_t>(i)] = colours_[i];
   if (!frameImage_.isNull()) frameImage_.setColorTable(colours_);
 }
 
@@ -34,6 +39,15 @@ void TDXDraw::Initialise() {
   update();
 }
 
+void TDXDraw::ResizeSurface(int width, int height) {
+  surfaceSize_ = QSize(width, height);
+  if (!initialised_ || back_.size() == surfaceSize_) return;
+  back_ = QImage(surfaceSize_, QImage::Format_RGB32);
+  initialised_ = !back_.isNull();
+  if (initialised_) back_.fill(Qt::black);
+  update();
+}
+
 void TDXDraw::Finalise() {
   initialised_ = false;
   update();
@@ -44,6 +58,23 @@ TDXDraw::TCanvas::TCanvas(TDXDraw& surface) : surface_(surface), painter_(&surfa
 void TDXDraw::TCanvas::CopyRect(const TFrameBuffer& frame, const QRect& source,
                                 const QRect& target) {
   painter_.drawImage(QRectF(target), surface_.FrameImage(frame), QRectF(source));
+}
+
+void TDXDraw::TCanvas::CopyBlocks(const TFrameBuffer& frame, const TPictureLayout& layout,
+                                  const std::vector<std::uint8_t>& columns) {
+  QImage& back = surface_.back_;
+  const int width = std::min<int>(back.width(), static_cast<int>(columns.size()));
+  const int height = std::min(back.height(), layout.Rows * layout.Scale);
+  const auto& colours = surface_.colourArray_;
+  for (int row = 0; row < layout.Rows; ++row) {
+    const int top = row * layout.Scale;
+    if (top >= height) break;
+    const std::uint8_t* in = frame.Row(std::min(layout.FirstRow + row, FrameHeight - 2));
+    auto* out = reinterpret_cast<QRgb*>(back.scanLine(top));
+    for (int x = 0; x < width; ++x) out[x] = colours[in[columns[static_cast<std::size_t>(x)]]];
+    for (int y = top + 1; y < top + layout.Scale && y < height; ++y)
+      std::memcpy(back.scanLine(y), out, static_cast<std::size_t>(width) * sizeof(QRgb));
+  }
 }
 
 void TDXDraw::TCanvas::TextOut(const QPoint& at, const QString& text, const QColor& colour,
@@ -118,6 +149,11 @@ void TDXDraw::paintEvent(QPaintEvent* event) {
     black(QRect(right, picture.y(), width() - right, picture.height()));
   }
   painter.drawImage(picture, back_);
+}
+
+void TDXDraw::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (resized_) resized_();
 }
 
 QList<QRgb> QtColourTable() {

@@ -12,9 +12,13 @@
 #include <QList>
 #include <QPainter>
 #include <QWidget>
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "video/FrameBuffer.h"
+#include "video/PictureLayout.h"
 #include "video/ScreenMode.h"
 
 namespace zarvex {
@@ -28,6 +32,8 @@ class TDXDraw final : public QWidget {
 
   // Options that the next Initialise takes.
   void SetSurfaceSize(int width, int height) { surfaceSize_ = QSize(width, height); }
+  // A new surface size at once: a drawn surface is made again, black, in that size.
+  void ResizeSurface(int width, int height);
   QSize SurfaceSize() const { return surfaceSize_; }
   void SetFullScreen(bool on) { fullScreen_ = on; }
   bool FullScreen() const { return fullScreen_; }
@@ -46,6 +52,11 @@ class TDXDraw final : public QWidget {
     explicit TCanvas(TDXDraw& surface);
     // The source rectangle of the frame through the colour table, scaled to fill the target.
     void CopyRect(const TFrameBuffer& frame, const QRect& source, const QRect& target);
+    // The layout's rows of the frame over the whole surface, each frame pixel a block of
+    // layout.Scale rows and of the picture columns that columns (PictureColumns) gives it. The
+    // frame's last row, which no background clears, shows the row above it again.
+    void CopyBlocks(const TFrameBuffer& frame, const TPictureLayout& layout,
+                    const std::vector<std::uint8_t>& columns);
     // Text over what is there, with no box behind it.
     void TextOut(const QPoint& at, const QString& text, const QColor& colour, int pointSize);
 
@@ -66,14 +77,19 @@ class TDXDraw final : public QWidget {
   // Where the back surface appears in the widget.
   QRect PictureRect() const;
   int Flips() const { return flips_; }
+  // Called when the widget's size changes, so that the picture can be laid out again.
+  void OnResize(std::function<void()> resized) { resized_ = std::move(resized); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   const QImage& FrameImage(const TFrameBuffer& frame);
 
   QList<QRgb> colours_;
+  std::array<QRgb, 256> colourArray_{};  // the same, for the pixel loop of CopyBlocks
+  std::function<void()> resized_;
   QImage frameImage_;  // the frame buffer's own bytes, not a copy
   QImage back_;
   QFont font_;

@@ -46,15 +46,53 @@ TFramePresentation::TFramePresentation(const QWidget& window, TDXDraw& surface,
       settings_(settings),
       core_(core),
       clock_(clock),
-      introPicture_(WithTransparentColour(IntroPicture(), qRgb(0, 0, 0))) {}
+      introPicture_(WithTransparentColour(IntroPicture(), qRgb(0, 0, 0))) {
+  // The intro fills the new size at its next step; a picture is drawn again at once.
+  surface_.OnResize([this] {
+    if (!surface_.CanDraw()) return;
+    Relayout();
+    if (pictureShown_) Redraw();
+  });
+}
+
+void TFramePresentation::Relayout() {
+  const TPictureOptions options{settings_.IntegerScale, settings_.PixelAspect,
+                                settings_.CropOverscan};
+  QSize area = surface_.size();
+  if (surface_.FullScreen() && surface_.DisplayMode().Width > 0 &&
+      surface_.DisplayMode().Height > 0)
+    area = QSize(surface_.DisplayMode().Width, surface_.DisplayMode().Height);
+  const TPictureLayout layout = LayoutPicture(area.width(), area.height(), fixedScale_, options);
+  if (columns_.size() != static_cast<std::size_t>(layout.Width))
+    PictureColumns(layout.Width, columns_);
+  layout_ = layout;
+  viewWidth_ = layout.Width;
+  viewHeight_ = layout.Height;
+  if (surface_.SurfaceSize() != QSize(viewWidth_, viewHeight_))
+    surface_.ResizeSurface(viewWidth_, viewHeight_);
+}
+
+void TFramePresentation::Redraw() {
+  if (pictureShown_) Draw(core_.Frame(), false);
+}
 
 void TFramePresentation::PresentFrame(const TFrameBuffer& frame) {
+  Draw(frame, true);
+}
+
+void TFramePresentation::Draw(const TFrameBuffer& frame, bool counted) {
   if (!surface_.CanDraw()) return;
+  Relayout();
   {
     TDXDraw::TCanvas canvas(surface_);
-    canvas.CopyRect(frame, kPresentedArea, QRect(0, 0, viewWidth_, viewHeight_));
-    ++framesSinceTick_;
-    if (settings_.ViewFrequency) {
+    // With every switch off, the window modes' fixed sizes exactly as they have always been.
+    if (settings_.IntegerScale || settings_.PixelAspect || settings_.CropOverscan) {
+      canvas.CopyBlocks(frame, layout_, columns_);
+    } else {
+      canvas.CopyRect(frame, kPresentedArea, QRect(0, 0, viewWidth_, viewHeight_));
+    }
+    if (counted) ++framesSinceTick_;
+    if (settings_.ViewFrequency && counted) {
       const std::uint32_t now = clock_.Milliseconds();
       // No rate without an earlier measurement or a tick since it: the last one stays shown.
       if (lastTick_ != 0 && lastTick_ != now) {
@@ -66,9 +104,9 @@ void TFramePresentation::PresentFrame(const TFrameBuffer& frame) {
       }
       lastTick_ = now;
       framesSinceTick_ = 0;
-      if (!rateText_.isEmpty()) {
-        canvas.TextOut(QPoint(0, 0), rateText_, QColor(255, 255, 255), kRateFontSize);
-      }
+    }
+    if (settings_.ViewFrequency && !rateText_.isEmpty()) {
+      canvas.TextOut(QPoint(0, 0), rateText_, QColor(255, 255, 255), kRateFontSize);
     }
   }
   surface_.Flip();
@@ -78,6 +116,8 @@ void TFramePresentation::PresentFrame(const TFrameBuffer& frame) {
 // each wait the window draws what the window system asks of it (its menus and status bar when it
 // first appears, what a closed dialog uncovered); keys, clicks and timers wait for the run.
 void TFramePresentation::ShowIntro() {
+  pictureShown_ = false;
+  Relayout();
   const QScreen* monitor = window_.screen();
   const double refreshRate =
       monitor != nullptr && monitor->refreshRate() > 0 ? monitor->refreshRate() : 60.0;
@@ -97,11 +137,14 @@ void TFramePresentation::ShowIntro() {
                       std::chrono::duration_cast<IClock::TimePoint::duration>(refresh * shown));
   }
   core_.ClearFrame();
+  pictureShown_ = true;
 }
 
 void TFramePresentation::SetDoubled(bool doubled) {
-  viewWidth_ = doubled ? DoubledViewWidth : FrameWidth;
-  viewHeight_ = doubled ? DoubledViewHeight : FrameHeight;
+  fixedScale_ = doubled ? 2 : 1;
+  layout_ = LayoutPicture(0, 0, fixedScale_, TPictureOptions{false, false, false});
+  viewWidth_ = layout_.Width;
+  viewHeight_ = layout_.Height;
 }
 
 }  // namespace zarvex

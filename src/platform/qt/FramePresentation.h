@@ -5,10 +5,12 @@
 #include <QImage>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 #include "base/Clock.h"
 #include "shell/Settings.h"
 #include "video/FrameBuffer.h"
+#include "video/PictureLayout.h"
 
 class QWidget;
 
@@ -36,9 +38,17 @@ class TFramePresentation {
                      TEmulator& core, IClock& clock);
 
   void PresentFrame(const TFrameBuffer& frame);
+  // The frame drawn again and shown, as after a change of the View switches or of the window's
+  // size; it counts for no frame rate.
+  void Redraw();
   void ShowIntro();
-  // The view's size: the frame's, or twice it.
+  // The window mode's size: the frame's, or twice it. The View switches decide the view's size
+  // from it and the area the picture has (LayoutPicture), afresh for each frame.
   void SetDoubled(bool doubled);
+  // Lays the picture out for the surface's area now: the view's size, and the surface's when it
+  // differs. The area is the widget, or in full screen the virtual screen.
+  void Relayout();
+  const TPictureLayout& Layout() const { return layout_; }
 
   std::int32_t ViewWidth() const { return viewWidth_; }
   std::int32_t ViewHeight() const { return viewHeight_; }
@@ -48,12 +58,19 @@ class TFramePresentation {
   const QString& RateText() const { return rateText_; }
 
  private:
+  // counted: a presented frame, measured for the frame rate.
+  void Draw(const TFrameBuffer& frame, bool counted);
+
   const QWidget& window_;
   TDXDraw& surface_;
   const TSettings& settings_;
   TEmulator& core_;
   IClock& clock_;
   QImage introPicture_;
+  int fixedScale_ = 1;
+  TPictureLayout layout_;
+  std::vector<std::uint8_t> columns_;  // of layout_'s width
+  bool pictureShown_ = false;          // a picture is there to draw again: the intro is over
 
   std::int32_t viewWidth_ = 0;
   std::int32_t viewHeight_ = 0;

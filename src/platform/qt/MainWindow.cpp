@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -49,7 +50,8 @@
 #include "shell/KeyBinding.h"
 #include "shell/RomSource.h"
 #include "shell/StateSlotCaption.h"
-#include "video/BmpFile.h"
+#include "shell/StatusPanel.h"
+#include "video/ScreenShot.h"
 
 namespace zarvex {
 
@@ -81,6 +83,8 @@ TfrmNES::TfrmNES(std::unique_ptr<ISettingsStore> store, IClock& clock, QWidget* 
   setCentralWidget(views_);
   statusBar()->setSizeGripEnabled(true);
   setAcceptDrops(true);
+  StatusPanel = new QLabel(statusBar());
+  statusBar()->addPermanentWidget(StatusPanel);
 
   TEmulatorHost host;
   host.Log = this;
@@ -106,6 +110,7 @@ TfrmNES::TfrmNES(std::unique_ptr<ISettingsStore> store, IClock& clock, QWidget* 
   host.Midi = midi_.get();
   core_ = std::make_unique<TEmulator>(host);
   core_->Settings = std::move(settings);
+  core_->SetEveryFrame(core_->Settings.EveryFrame);
   presentation_ =
       std::make_unique<TFramePresentation>(*this, *surface_, core_->Settings, *core_, clock);
   chrome_ = std::make_unique<TWindowChrome>(*this, *views_, *terminal_, *surface_, core_->Settings,
@@ -117,12 +122,14 @@ TfrmNES::TfrmNES(std::unique_ptr<ISettingsStore> store, IClock& clock, QWidget* 
   surface_->SetColourTable(QtColourTable());
   qApp->installEventFilter(this);
   if (const char* path = std::getenv("ZARVEX_FRAME_TIMES")) frameTimes_ = std::fopen(path, "w");
+  if (const char* path = std::getenv("ZARVEX_RATE_TEXTS")) rateTexts_ = std::fopen(path, "w");
   FlushLog();
 }
 
 TfrmNES::~TfrmNES() {
   qApp->removeEventFilter(this);
   if (frameTimes_ != nullptr) std::fclose(frameTimes_);
+  if (rateTexts_ != nullptr) std::fclose(rateTexts_);
 }
 
 void TfrmNES::BuildMenus() {
@@ -143,7 +150,10 @@ void TfrmNES::BuildMenus() {
   connect(mnuFile, &QMenu::aboutToShow, this, [this] { mnuFileClick(); });
 
   mnuCPU = menuBar()->addMenu("Emulation");
-  mnuPause = mnuCPU->addAction("&Pause", [this] { Handle([this] { core_->PauseOrRun(); }); });
+  mnuPause = mnuCPU->addAction("&Pause", [this] {
+    pausedForFocus_ = false;
+    Handle([this] { core_->PauseOrRun(); });
+  });
   mnuReset = mnuCPU->addAction("R&eset", [this] { Handle([this] { core_->Reset(); }); });
   mnuCPU->addSeparator();
   mnuSpeed = mnuCPU->addMenu("&Speed");
@@ -175,6 +185,25 @@ void TfrmNES::BuildMenus() {
   connect(mnuCPU, &QMenu::aboutToShow, this, [this] { mnuCPUClick(); });
   connect(mnuSlot, &QMenu::aboutToShow, this, [this] { mnuSlotClick(); });
 
+  mnuView = menuBar()->addMenu("View");
+  const auto viewSwitch = [this](const char* caption, bool TSettings::*setting) {
+    QAction* item = mnuView->addAction(caption);
+    item->setCheckable(true);
+    connect(item, &QAction::triggered, this,
+            [this, setting](bool on) { Handle([&] { ToggleView(setting, on); }); });
+    return item;
+  };
+  mnuIntegerScale = viewSwitch("Integer Scale", &TSettings::IntegerScale);
+  mnuPixelAspect = viewSwitch("8:7 Pixel Aspect", &TSettings::PixelAspect);
+  mnuCropOverscan = viewSwitch("Crop Overscan", &TSettings::CropOverscan);
+  mnuView->addSeparator();
+  mnuEveryFrame = mnuView->addAction("Every Frame");
+  mnuEveryFrame->setCheckable(true);
+  connect(mnuEveryFrame, &QAction::triggered, this,
+          [this](bool on) { Handle([&] { SetEveryFrame(on); }); });
+  mnuPauseInactive = viewSwitch("Pause When Inactive", &TSettings::PauseWhenInactive);
+  connect(mnuView, &QMenu::aboutToShow, this, [this] { mnuViewClick(); });
+
   QMenu* mnuSetting = menuBar()->addMenu("Settings");
   // Gamepads first: the keyboard's way into the menu, which lands on its first item, goes on
   // reaching Options with one Down.
@@ -194,6 +223,57 @@ void TfrmNES::BuildMenus() {
   mnuFileClick();
   mnuCPUClick();
   mnuSlotClick();
+  mnuViewClick();
+}
+
+void TfrmNES::mnuViewClick() {
+  const TSettings& settings = core_->Settings;
+  mnuIntegerScale->setChecked(settings.IntegerScale);
+  mnuPixelAspect->setChecked(settings.PixelAspect);
+  mnuCropOverscan->setChecked(settings.CropOverscan);
+  mnuEveryFrame->setChecked(core_->EveryFrame());
+  mnuPauseInactive->setChecked(settings.PauseWhenInactive);
+}
+
+void TfrmNES::ToggleView(bool TSettings::*setting, bool on) {
+  core_->Settings.*setting = on;
+  presentation_->Redraw();
+}
+
+// The frames to come follow the new rule; the game runs the same either way.
+void TfrmNES::SetEveryFrame(bool on) {
+  core_->Settings.EveryFrame = on;
+  core_->SetEveryFrame(on);
+}
+
+// Also once per frame: the facts are compared first, so an unchanged panel costs no text.
+void TfrmNES::UpdateStatusPanel() {
+  TStatusFacts facts = StatusFactsOf(*core_);
+  if (facts == panelFacts_) return;
+  panelFacts_ = std::move(facts);
+  StatusPanel->setText(FromUtf8(StatusPanelText(panelFacts_)));
+}
+
+// Losing the focus stops a running game, as P would; the focus back runs it again, unless the
+// user paused or ran it in between or it is no longer started. Run from the event loop, so that
+// the game's run loop does not run inside the activation's handling.
+void TfrmNES::PauseForFocus(bool active) {
+  if (!active) {
+    if (!core_->Settings.PauseWhenInactive || !core_->CartridgeStarted() ||
+        !core_->EmulationRunning())
+      return;
+    pausedForFocus_ = true;
+    core_->PauseOrRun();
+    UpdateStatusPanel();
+    return;
+  }
+  if (!pausedForFocus_) return;
+  QTimer::singleShot(0, this, [this] {
+    if (!pausedForFocus_ || !isActiveWindow()) return;
+    pausedForFocus_ = false;
+    if (core_->CartridgeStarted() && !core_->EmulationRunning())
+      Handle([this] { core_->PauseOrRun(); });
+  });
 }
 
 template <typename Handler>
@@ -206,6 +286,7 @@ void TfrmNES::Handle(Handler&& handler) {
   FlushLog();
   mnuFileClick();
   mnuCPUClick();
+  UpdateStatusPanel();
   // A close asked for inside the emulation waits until the outermost run loop has returned.
   if (closeWhenIdle_ && !core_->InsideRunLoop()) {
     closeWhenIdle_ = false;
@@ -505,21 +586,28 @@ void TfrmNES::mnuGamepadsClick() {
   if (ok) gamepads_->Configure(core_->Settings.Gamepads, core_->Settings.GamepadMaps);
 }
 
-// The frame buffer as it is, all 240 rows, also while a cartridge runs.
+// The frame buffer as it is, all 240 rows, also while a cartridge runs: BMP, or PNG.
 void TfrmNES::mnuSavesnapshotClick() {
   QString path;
   {
     QFileDialog dialog(this, "Save Screen Shot as ...");  // gone before the save, as Load ROM's
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter("Bitmap (*.bmp)");
+    const QString bmp = "Bitmap (*.bmp)";
+    dialog.setNameFilters({bmp, "PNG (*.png)"});
+    dialog.selectNameFilter(bmp);
     dialog.setDefaultSuffix("bmp");
+    // A name typed without a suffix takes the chosen filter's.
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, bmp](const QString& filter) {
+      dialog.setDefaultSuffix(filter == bmp ? "bmp" : "png");
+    });
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
       path = dialog.selectedFiles().front();
     }
   }
   TakeKeyboardBack();
   if (path.isEmpty()) return;
-  SaveFrameBufferBmp(core_->Frame(), path.toStdString());
+  // The typed suffix decides, so that "shot.png" under the Bitmap filter is a PNG file too.
+  SaveScreenShot(core_->Frame(), path.toStdString(), ShotFormatOf(path.toStdString()));
   AppendLine("Snapshot saved as \"" + QFileInfo(path).fileName().toStdString() + "\".");
 }
 
@@ -539,7 +627,9 @@ bool TfrmNES::HandleGameHotkey(int virtualKey, bool autoRepeat) {
   if (IsControllerKey(core_->Settings, virtualKey)) return false;
   switch (virtualKey) {
     case VkP:
-      if (!autoRepeat) Handle([this] { core_->PauseOrRun(); });
+      if (autoRepeat) return true;
+      pausedForFocus_ = false;
+      Handle([this] { core_->PauseOrRun(); });
       return true;
     case VkTab:
       if (!autoRepeat) Handle([this] { core_->HoldFastForward(true); });
@@ -603,6 +693,7 @@ void TfrmNES::changeEvent(QEvent* event) {
       core_->HoldFastForward(false);
       core_->HoldRewind(false);
     }
+    PauseForFocus(isActiveWindow());
   }
   QMainWindow::changeEvent(event);
 }
@@ -645,7 +736,16 @@ void TfrmNES::SaveSettingsAtExit() {
 }
 
 void TfrmNES::PresentFrame(const TFrameBuffer& frame) {
+  if (rateTexts_ == nullptr) {
+    presentation_->PresentFrame(frame);
+    return;
+  }
+  const QString before = presentation_->RateText();
   presentation_->PresentFrame(frame);
+  if (presentation_->RateText() != before) {
+    std::fprintf(rateTexts_, "%s\n", presentation_->RateText().toLatin1().constData());
+    std::fflush(rateTexts_);
+  }
 }
 
 // The views change as a cartridge starts and is freed, and so do the commands: the menu items
@@ -654,12 +754,14 @@ void TfrmNES::SetEmulationView() {
   chrome_->SetEmulationView();
   mnuFileClick();
   mnuCPUClick();
+  UpdateStatusPanel();
 }
 
 void TfrmNES::SetConsoleView() {
   chrome_->SetConsoleView();
   mnuFileClick();
   mnuCPUClick();
+  UpdateStatusPanel();
 }
 
 // Once per emulated frame, after the core has paced it: the log lines of the frame, then every
@@ -667,6 +769,7 @@ void TfrmNES::SetConsoleView() {
 void TfrmNES::ProcessMessages() {
   FlushLog(false);
   if (afterStart_ && core_->CartridgeStarted()) std::exchange(afterStart_, nullptr)();
+  UpdateStatusPanel();
   if (frameTimes_ != nullptr) {
     const std::chrono::duration<double> now = std::chrono::steady_clock::now().time_since_epoch();
     std::fprintf(frameTimes_, "%.6f\n", now.count());

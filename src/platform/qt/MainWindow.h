@@ -18,8 +18,10 @@
 #include "shell/Emulator.h"
 #include "shell/LogCollapser.h"
 #include "shell/LogTail.h"
+#include "shell/StatusPanel.h"
 
 class QAction;
+class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QStackedWidget;
@@ -103,6 +105,14 @@ class TfrmNES final : public QMainWindow,
   QMenu* mnuSlot = nullptr;
   QAction* mnuSlots[StateSlotCount] = {};  // slot 0 first
   QAction* mnuUndoLoadState = nullptr;
+  QMenu* mnuView = nullptr;
+  QAction* mnuIntegerScale = nullptr;
+  QAction* mnuPixelAspect = nullptr;
+  QAction* mnuCropOverscan = nullptr;
+  QAction* mnuEveryFrame = nullptr;
+  QAction* mnuPauseInactive = nullptr;
+  // The status bar's permanent panel (StatusPanelText).
+  QLabel* StatusPanel = nullptr;
   QAction* mnuInput = nullptr;
   QAction* mnuGamepads = nullptr;
   QAction* mnuAudio = nullptr;
@@ -116,6 +126,10 @@ class TfrmNES final : public QMainWindow,
   void mnuCPUClick();
   // The slot submenu's save times, read from the slot files.
   void mnuSlotClick();
+  // The View menu's check marks from the settings.
+  void mnuViewClick();
+  // The panel's text for the emulation now.
+  void UpdateStatusPanel();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -139,6 +153,11 @@ class TfrmNES final : public QMainWindow,
   void mnuInputClick();
   void mnuGamepadsClick();
   void mnuSavesnapshotClick();
+  // A View switch: the setting, and the picture drawn again by it.
+  void ToggleView(bool TSettings::*setting, bool on);
+  void SetEveryFrame(bool on);
+  // Another window in front, or this one again, with Pause When Inactive on.
+  void PauseForFocus(bool active);
   bool HandleHotkey(int virtualKey, bool autoRepeat);
   // The keys of speed, pause and frame advance; none that the settings give a controller.
   bool HandleGameHotkey(int virtualKey, bool autoRepeat);
@@ -177,8 +196,12 @@ class TfrmNES final : public QMainWindow,
   std::unique_ptr<TWindowChrome> chrome_;
   bool closeWhenIdle_ = false;
   std::function<void()> afterStart_;  // run once from the pump of the started cartridge
+  // Paused by Pause When Inactive, not by the user: the focus coming back runs the game again.
+  bool pausedForFocus_ = false;
+  TStatusFacts panelFacts_;  // what the status panel shows
   bool errorsToStandardError_ = false;
   std::FILE* frameTimes_ = nullptr;  // for bench/desktop.sh: each frame's pump time, in seconds
+  std::FILE* rateTexts_ = nullptr;   // for the tests: each new text of the frame-rate overlay
 };
 
 }  // namespace zarvex

@@ -53,8 +53,8 @@ void TWindowChrome::SetConsoleView() {
   RestorePlacement();
 }
 
-// The view's size and the surface size stay: full screen shows the picture at the size the
-// window showed it.
+// The window mode's scale stays: with the View switches off full screen shows the picture at the
+// size the window showed it; with Integer Scale, at the largest that fits the virtual screen.
 void TWindowChrome::ToggleFullScreen() {
   surface_.Finalise();
   if (surface_.FullScreen()) {

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -31,6 +32,7 @@
 
 #include "QtPrinters.h"
 #include "QtWindowDriving.h"
+#include "platform/qt/DXDraw.h"
 #include "platform/qt/MainWindow.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "shell/EmulationSpeed.h"
@@ -763,6 +765,165 @@ TEST_F(MainWindowTest, BackspaceHeldRewindsUntilReleasedOrTheWindowLosesTheFocus
                                              "pressed again back", "other window on"};
   EXPECT_EQ(seen, expected);
   EXPECT_LT(releasedAt, pressedAt) << "frames went back while held";
+}
+
+// The window draws and shows every frame unless View > Every Frame is off (or stored off), then
+// one frame in three; the item follows the setting and stores it.
+TEST_F(MainWindowTest, EveryFrameIsShownUnlessSwitchedOff) {
+  struct TCase {
+    const char* stored;  // the settings file's line, or none
+    bool toggle;         // the menu item chosen once before the run
+    bool every;
+    int shownOfNine;
+  };
+  const TCase cases[] = {
+      {nullptr, false, true, 9},
+      {"EveryFrame=0", false, false, 3},
+      {"EveryFrame=0", true, true, 9},
+      {nullptr, true, false, 3},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << (c.stored ? c.stored : "no setting") << ", toggled " << c.toggle);
+    const fs::path ini = dir.Path() / "every.conf";
+    fs::remove(ini);
+    if (c.stored != nullptr) {
+      QSettings(QString::fromStdString(ini.string()), QSettings::IniFormat)
+          .setValue("EveryFrame", 0);
+    }
+    auto window = MakeWindow(ini);
+    if (c.toggle) window->mnuEveryFrame->trigger();
+    window->mnuViewClick();
+    EXPECT_EQ(window->mnuEveryFrame->isChecked(), c.every);
+    EXPECT_EQ(window->Core().EveryFrame(), c.every);
+    EXPECT_EQ(window->Core().Settings.EveryFrame, c.every);
+    Machine& machine = TEmulatorTestAccess::MachineOf(window->Core());
+    const auto frame = [&] { return static_cast<int>(machine.WorkRam[kPadNmis]); };
+    int from = 0;
+    int flips = 0;
+    TRunScript script(*window, {{[&] { return frame() >= 3; },
+                                 [&] {
+                                   from = frame();
+                                   flips = window->Surface().Flips();
+                                 }},
+                                {[&] { return frame() >= from + 9; },
+                                 [&] {
+                                   flips = window->Surface().Flips() - flips;
+                                   window->Core().FreeRom();
+                                 }}});
+    window->LoadRomPath(test::TestRom("pad_ports"));
+    ASSERT_TRUE(script.Finished());
+    EXPECT_EQ(flips, c.shownOfNine);
+    window->SaveSettingsAtExit();
+    EXPECT_EQ(QSettings(QString::fromStdString(ini.string()), QSettings::IniFormat)
+                  .value("EveryFrame")
+                  .toInt(),
+              c.every ? 1 : 0);
+  }
+}
+
+// The View switches check as the settings say, and choosing one changes its setting and the
+// picture at once, also while paused.
+TEST_F(MainWindowTest, ViewMenuSwitchesThePictureAtOnce) {
+  auto window = MakeWindow();
+  window->mnuViewClick();
+  EXPECT_TRUE(window->mnuIntegerScale->isChecked());
+  EXPECT_FALSE(window->mnuPixelAspect->isChecked());
+  EXPECT_FALSE(window->mnuCropOverscan->isChecked());
+  EXPECT_FALSE(window->mnuPauseInactive->isChecked());
+  window->resize(900, 800);
+  window->Core().LoadCartridge(test::TestRom("pad_ports"), false);
+  QApplication::processEvents();
+  window->PresentFrame(window->Core().Frame());
+  const auto size = [&] { return window->Surface().BackSurface().size(); };
+  EXPECT_EQ(size(), QSize(768, 720));
+  const struct {
+    QAction* item;
+    QSize size;
+  } steps[] = {{window->mnuCropOverscan, {768, 672}},
+               {window->mnuPixelAspect, {878, 672}},
+               {window->mnuIntegerScale, {293, 224}},
+               {window->mnuCropOverscan, {293, 240}},
+               {window->mnuPixelAspect, {256, 240}}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.item->text().toStdString());
+    const int flips = window->Surface().Flips();
+    step.item->trigger();
+    EXPECT_EQ(size(), step.size);
+    EXPECT_GT(window->Surface().Flips(), flips) << "drawn again while paused";
+  }
+  const TSettings& settings = window->Core().Settings;
+  EXPECT_FALSE(settings.IntegerScale);
+  EXPECT_FALSE(settings.PixelAspect);
+  EXPECT_FALSE(settings.CropOverscan);
+  window->Core().FreeRom();
+}
+
+// Pause When Inactive: another window in front pauses a running game and the status panel says
+// so; the focus back runs it again. A game the user paused stays paused. Off, nothing pauses.
+TEST_F(MainWindowTest, PauseWhenInactiveLeavesTheUsersPauseAsItIs) {
+  auto window = MakeWindow();
+  window->mnuPauseInactive->trigger();
+  ASSERT_TRUE(window->Core().Settings.PauseWhenInactive);
+  Machine& machine = TEmulatorTestAccess::MachineOf(window->Core());
+  const auto frame = [&] { return static_cast<int>(machine.WorkRam[kPadNmis]); };
+  QWidget other;
+  const auto away = [&] {
+    other.show();
+    other.activateWindow();
+    QApplication::setActiveWindow(&other);
+  };
+  const auto back = [&] {
+    window->activateWindow();
+    QApplication::setActiveWindow(window.get());
+  };
+  TRunScript script(*window, {{[&] { return frame() >= 3; }, away}});
+  window->LoadRomPath(test::TestRom("pad_ports"));
+  ASSERT_TRUE(script.Finished());
+  EXPECT_TRUE(window->Core().CartridgeStarted());
+  EXPECT_FALSE(window->Core().EmulationRunning()) << "the focus lost pauses";
+  EXPECT_EQ(window->StatusPanel->text(), "Paused | Slot 0");
+  const int pausedAt = frame();
+
+  // Back in front the game runs on; then the user pauses it with P.
+  QString panelWhileRunning;
+  TRunScript again(*window, {{[&] { return frame() >= pausedAt + 3; },
+                              [&] {
+                                panelWhileRunning = window->StatusPanel->text();
+                                TypeKey(Qt::Key_P);
+                              }}});
+  back();
+  for (int i = 0; i < 50 && !again.Finished(); ++i) QApplication::processEvents();
+  ASSERT_TRUE(again.Finished()) << "the focus back runs the game again";
+  EXPECT_EQ(panelWhileRunning, "pad_ports.nes | Slot 0");
+  EXPECT_FALSE(window->Core().EmulationRunning());
+
+  // Paused by the user: away and back leave it paused.
+  away();
+  QApplication::processEvents();
+  back();
+  for (int i = 0; i < 10; ++i) QApplication::processEvents();
+  EXPECT_FALSE(window->Core().EmulationRunning()) << "the user's pause is kept";
+  EXPECT_EQ(frame(), pausedAt + 3);
+
+  // Switched off, the focus lost leaves the game running.
+  window->mnuPauseInactive->trigger();
+  bool runningAway = false;
+  int awayAt = 0;
+  TRunScript off(*window, {{[&] { return true; },
+                            [&] {
+                              awayAt = frame();
+                              away();
+                            }},
+                           {[&] { return frame() >= awayAt + 3; },
+                            [&] {
+                              runningAway = window->Core().EmulationRunning();
+                              window->Core().FreeRom();
+                            }}});
+  window->mnuPause->trigger();
+  ASSERT_TRUE(off.Finished());
+  EXPECT_TRUE(runningAway);
+  EXPECT_EQ(window->StatusPanel->text(), "");
 }
 
 // P pauses and runs as the menu item does; paused, backslash runs one frame and shows it, while

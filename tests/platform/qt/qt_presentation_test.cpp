@@ -32,6 +32,7 @@
 #include "support/FakeClock.h"
 #include "support/TempDir.h"
 #include "support/TestHosts.h"
+#include "video/PictureLayout.h"
 #include "video/ScreenMode.h"
 #include "video/SystemPalette.h"
 
@@ -123,7 +124,8 @@ constexpr TChrome kWindowed{true, true, true, true, false};
 constexpr TChrome kFullScreen{false, false, false, false, true};
 
 // Window modes 0, 1 and anything else: the view's size, the client area of a small and a large
-// window, and the window back as it was in the console view.
+// window, and the window back as it was in the console view. Integer Scale off: the modes' own
+// sizes.
 TEST_F(PresentationTest, ViewSizesFollowTheWindowMode) {
   struct TCase {
     std::int32_t mode;
@@ -132,6 +134,7 @@ TEST_F(PresentationTest, ViewSizesFollowTheWindowMode) {
     QSize grownTo;  // the window's size in the emulation view; empty: unchanged
   };
   auto window = MakeWindow();
+  window->Core().Settings.IntegerScale = false;
   const int menu = window->menuBar()->height();
   const int status = window->statusBar()->height();
   ASSERT_GT(status, 0);
@@ -268,6 +271,7 @@ TEST_F(PresentationTest, MaximizedWindowStaysMaximizedThroughTheViews) {
 // scaled to the monitor with its aspect kept.
 TEST_F(PresentationTest, FullScreenRemovesTheChromeAndTheConsoleViewRestoresIt) {
   auto window = MakeWindow();
+  window->Core().Settings.IntegerScale = false;  // the surface at the window mode's size
   const QRect before = window->geometry();
   window->Core().Settings.WindowMode = WindowModeFull;
   window->Core().Settings.ScreenMode = "800x600x16";
@@ -570,9 +574,10 @@ TEST_F(PresentationTest, FrameRateOverlayMeasuresFromTheLastTick) {
 
 // What the window shows of a presented frame: columns 0-254 and rows 0-238 through the palette,
 // scaled to the view by nearest neighbour, centred, black around it. In full screen the surface
-// is scaled once more, to the monitor.
+// is scaled once more, to the monitor. Integer Scale off: the window modes' own sizes.
 TEST_F(PresentationTest, PresentedFrameIsTheFrameBufferThroughThePaletteScaled) {
   auto window = MakeWindow();
+  window->Core().Settings.IntegerScale = false;
   const TFrameBuffer frame = PatternFrame();
   // Nearest neighbour: the source pixel under the centre of the target pixel, or either of two
   // when the centre lies on the edge between them.
@@ -661,7 +666,7 @@ TEST_F(PresentationTest, ScreenShotSavesTheWholeFrameBufferAndLogsItsName) {
 
   EXPECT_EQ(dialogs.FileDialogs, 1);
   EXPECT_EQ(title, "Save Screen Shot as ...");
-  EXPECT_EQ(filters, QStringList{"Bitmap (*.bmp)"});
+  EXPECT_EQ(filters, (QStringList{"Bitmap (*.bmp)", "PNG (*.png)"}));
   EXPECT_EQ(suffix, "bmp");
   EXPECT_TRUE(saves);
   const QStringList lines = window->Terminal().toPlainText().split('\n');
@@ -675,6 +680,41 @@ TEST_F(PresentationTest, ScreenShotSavesTheWholeFrameBufferAndLogsItsName) {
     for (int x = 0; x < FrameWidth; ++x) {
       ASSERT_EQ(file[row + x], y < 239 ? HiddenBackgroundColour : old.At(x, y)) << x << "," << y;
     }
+  }
+}
+
+// PNG by the chosen filter for a name typed without a suffix, or by a typed .png whatever the
+// filter; BMP otherwise.
+TEST_F(PresentationTest, ScreenShotIsAPngByTheFilterOrTheTypedSuffix) {
+  struct TCase {
+    const char* filter;
+    const char* typed;
+    const char* saved;
+    bool png;
+  };
+  const TCase cases[] = {
+      {"PNG (*.png)", "a", "a.png", true},
+      {"Bitmap (*.bmp)", "b.png", "b.png", true},
+      {"PNG (*.png)", "c.bmp", "c.bmp", false},
+      {"Bitmap (*.bmp)", "d", "d.bmp", false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.saved);
+    auto window = MakeWindow();
+    window->mnuSavesnapshot->setEnabled(true);
+    dialogs.AnswerFileDialog = [&](QFileDialog& dialog) {
+      dialog.setDirectory(QString::fromStdString(dir.Path().string()));
+      dialog.selectNameFilter(c.filter);
+      emit dialog.filterSelected(c.filter);  // as the user's choice in the box
+      dialog.selectFile(c.typed);
+      QMetaObject::invokeMethod(&dialog, "accept");  // the Save button: the typed name
+    };
+    window->mnuSavesnapshot->trigger();
+    ASSERT_TRUE(fs::exists(dir.Path() / c.saved));
+    const std::vector<std::uint8_t> file = test::ReadBytes((dir.Path() / c.saved).string());
+    ASSERT_GE(file.size(), 8u);
+    EXPECT_EQ(file[1] == 'P' && file[2] == 'N' && file[3] == 'G', c.png);
+    EXPECT_EQ(file[0] == 'B' && file[1] == 'M', !c.png);
   }
 }
 
@@ -705,6 +745,110 @@ TEST_F(PresentationTest, ScreenShotThatCannotBeWrittenShowsTheErrorAndLogsNothin
     EXPECT_EQ(window->Terminal().toPlainText(), log);
     EXPECT_FALSE(fs::exists(path));
   }
+}
+
+}  // namespace
+}  // namespace zarvex
+
+namespace zarvex {
+namespace {
+
+// The View switches in the window: the picture the largest whole multiple that fits, 8:7 and
+// cropped, each frame pixel a block of whole pixels through the palette, black around it; the
+// frame's last row shows the row above it again. A resize lays the picture out at once.
+TEST_F(PresentationTest, ViewSwitchesScaleThePictureInWholeBlocks) {
+  struct TCase {
+    const char* title;
+    QSize window;
+    std::int32_t mode;
+    TPictureOptions options;
+    int scale;
+    QSize picture;
+  };
+  const TCase cases[] = {
+      {"integer scale in a large normal window",
+       {1100, 1100},
+       WindowModeNormal,
+       {},
+       4,
+       {1024, 960}},
+      {"integer scale in the doubled window", {900, 800}, WindowModeDouble, {}, 3, {768, 720}},
+      {"integer scale in a small window stays x1", {300, 300}, WindowModeNormal, {}, 1, {256, 240}},
+      {"8:7", {900, 800}, WindowModeNormal, {true, true, false}, 3, {878, 720}},
+      {"cropped", {900, 800}, WindowModeNormal, {true, false, true}, 3, {768, 672}},
+      {"8:7 and cropped at the doubled fixed size",
+       {900, 800},
+       WindowModeDouble,
+       {false, true, true},
+       2,
+       {585, 448}},
+      {"full screen in its 640 x 480 virtual screen",
+       {400, 350},
+       WindowModeFull,
+       {},
+       2,
+       {512, 480}},
+  };
+  auto window = MakeWindow();
+  const TFrameBuffer frame = PatternFrame();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.title);
+    window->resize(c.window);
+    QApplication::processEvents();
+    TSettings& settings = window->Core().Settings;
+    settings.WindowMode = c.mode;
+    settings.ScreenMode = "640x480x32";
+    settings.IntegerScale = c.options.IntegerScale;
+    settings.PixelAspect = c.options.PixelAspect;
+    settings.CropOverscan = c.options.CropOverscan;
+    window->SetEmulationView();
+    QApplication::processEvents();
+    window->PresentFrame(frame);
+    const TPictureLayout& layout = window->Presentation().Layout();
+    EXPECT_EQ(layout.Scale, c.scale);
+    const QImage& back = window->Surface().BackSurface();
+    ASSERT_EQ(back.size(), c.picture);
+    if (c.mode != WindowModeFull) {
+      const QRect expected((window->Surface().width() - c.picture.width()) / 2,
+                           (window->Surface().height() - c.picture.height()) / 2, c.picture.width(),
+                           c.picture.height());
+      EXPECT_EQ(window->Surface().PictureRect(), expected);
+    }
+    std::vector<std::uint8_t> columns;
+    PictureColumns(back.width(), columns);
+    int wrong = 0;
+    for (int y = 0; y < back.height(); ++y) {
+      const int row = std::min(layout.FirstRow + y / c.scale, FrameHeight - 2);
+      for (int x = 0; x < back.width(); ++x) {
+        const QRgb expected = Colour(frame.At(columns[static_cast<std::size_t>(x)], row));
+        if (back.pixel(x, y) != expected && ++wrong <= 5)
+          ADD_FAILURE() << "pixel " << x << "," << y << " shows " << std::hex << back.pixel(x, y);
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+    window->SetConsoleView();
+  }
+}
+
+// Larger and smaller again while the picture is shown: the picture follows at once, without a
+// frame run, and stays centred.
+TEST_F(PresentationTest, ResizedWindowLaysTheScaledPictureOutAgain) {
+  auto window = MakeWindow();
+  window->resize(600, 600);
+  QApplication::processEvents();
+  window->SetEmulationView();
+  window->PresentFrame(PatternFrame());
+  EXPECT_EQ(window->Surface().BackSurface().size(), QSize(512, 480));
+  for (const auto& [size, picture] : {std::pair{QSize(1100, 1100), QSize(1024, 960)},
+                                      std::pair{QSize(400, 350), QSize(256, 240)}}) {
+    const int flips = window->Surface().Flips();
+    window->resize(size);
+    QApplication::processEvents();
+    EXPECT_EQ(window->Surface().BackSurface().size(), picture);
+    EXPECT_GT(window->Surface().Flips(), flips) << "drawn again at once";
+    EXPECT_EQ(window->Surface().PictureRect().center(), window->Surface().rect().center());
+  }
+  window->SetConsoleView();
 }
 
 }  // namespace

@@ -163,6 +163,9 @@ TEST(QtSettingsStore, EveryValueRoundTripsThroughTheFileUnderItsOwnName) {
   saved.Gamepads = {TGamepadChoice{"030000005e0400008e02000010010000", "Pad, \"Pro\"; 2"}, {}};
   saved.GamepadMaps = {{"030000005e0400008e02000010010000", {9, 0, 4, 6, -1, 2}},
                        {"05000000c82d00000160000000010000", {0, 1, 2, 3, -1, -1}}};
+  saved.EveryFrame = false;
+  saved.IntegerScale = false;
+  saved.CropOverscan = true;
   // Texts that the INI format quotes or escapes.
   saved.RecentFiles = {"/games/a, b.nes", "C:\\Games\\\"Quoted\" name.nes", "@Variant(0)",
                        "  blanks around  ",
@@ -175,7 +178,8 @@ TEST(QtSettingsStore, EveryValueRoundTripsThroughTheFileUnderItsOwnName) {
   const std::string text = FileText(written);
   for (const char* line :
        {"BUTTON1%20UP=-5", "BUTTON1%20START=107", "BUTTON2%20ENABLED=0", "ViewFrequency=1", "WIN=7",
-        "FastForwardSpeed=0", "StateSlot=9", "Rewind=0", "RewindMemory=1000"})
+        "FastForwardSpeed=0", "StateSlot=9", "Rewind=0", "RewindMemory=1000", "EveryFrame=0",
+        "IntegerScale=0", "PixelAspect=0", "CropOverscan=1", "PauseWhenInactive=0"})
     EXPECT_NE(text.find(std::string("\n") + line + "\n"), std::string::npos) << line << "\n"
                                                                              << text;
 
