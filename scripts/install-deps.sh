@@ -14,6 +14,7 @@ packages=(
   desktop-file-utils appstream librsvg2-bin
   fonts-dejavu-core fonts-noto-core fonts-noto-extra
   clang libclang-rt-14-dev
+  pybind11-dev python3-dev python3-numpy python3-pytest
 )
 
 missing=()

@@ -116,7 +116,7 @@ bool TCartridge::InitCartridgeMemory() {
     m.Log("A backed memory has been found.");
     batteryFile_.clear();
     const std::string name = BatteryFileName();
-    if (BatteryFileUsable(name)) {
+    if (UseBatteryFile && BatteryFileUsable(name)) {
       batteryFile_ = name;
       if (FileExists(name)) {
         m.Log("Loading backed memory file " + Quoted(name) + ".");

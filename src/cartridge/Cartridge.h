@@ -15,6 +15,8 @@ class TCartridge {
   explicit TCartridge(Machine& machine) : machine_(machine) {}
 
   TCartridgeInfo Info;
+  // Cleared, the battery RAM is neither loaded from nor saved to a file.
+  bool UseBatteryFile = true;
 
   // False when the file is not an iNES image. Throws TFileError.
   bool ReadNesImage(const std::string& path);

@@ -88,6 +88,11 @@ class TEmulator {
 
   // Vertical blanks since the cartridge started, also those of a loaded state's past.
   std::uint64_t FrameNumber() const { return machine_.FrameCount; }
+  // The console's 2 KiB of work RAM ($0000-$07FF), as the program left it.
+  std::span<const std::uint8_t> WorkRam() const { return machine_.WorkRam; }
+  // Cleared before a start, the cartridge neither reads nor writes its battery file: its battery
+  // RAM starts zeroed, so every start is the same (the learning environment's machines).
+  void SetBatteryFiles(bool used) { cartridge_.UseBatteryFile = used; }
 
   // --- Saved states, in memory --------------------------------------------------------------
   // Everything that decides the machine's future, as tagged sections (base/StateSections.h).
