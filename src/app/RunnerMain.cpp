@@ -89,6 +89,7 @@ int Run(const TRunnerOptions& options) {
 
   TEmulator emulator(links);
   emulator.SetExactSteps(options.ExactSteps);
+  emulator.SetEveryFrame(options.EveryFrame);
   // Nothing goes back in a headless run: no frame's state is kept for it.
   emulator.Settings.Rewind = false;
   // A stop signal ends the run at the next frame, as the frame limit does.

@@ -25,6 +25,8 @@ Options:
   --list-midi-ports     print the names of the system MIDI ports and exit
   --exact-steps         step every instruction of the cartridge's idle loops instead of
                         fast-forwarding them (same results, for comparing the two)
+  --every-frame         draw every frame, not one in three (the game runs the same; the
+                        screen shot is then the last frame's own picture)
   --wav FILE            render the sound with the built-in synthesizer into a 44.1 kHz WAV file
   --save-state FRAME:FILE
                         write the machine's state after FRAME frames of this run (0: before
@@ -115,6 +117,8 @@ TRunnerOptions ParseRunnerOptions(const std::vector<std::string>& arguments, std
       options.ListMidiPorts = true;
     } else if (argument == "--exact-steps") {
       options.ExactSteps = true;
+    } else if (argument == "--every-frame") {
+      options.EveryFrame = true;
     } else if (argument.starts_with("-") && argument.size() > 1) {
       error = "unknown option " + QuotedExcerpt(argument);
       return options;

@@ -19,14 +19,15 @@ struct TRunnerOptions {
   std::string ScreenshotPath;
   std::string InputScriptPath;
   std::string WavPath;
-  std::string MidiPort;  // empty: the built-in synthesizer
-  std::string LoadStatePath;               // empty: start the cartridge afresh
+  std::string MidiPort;                     // empty: the built-in synthesizer
+  std::string LoadStatePath;                // empty: start the cartridge afresh
   std::vector<TStateSavePoint> SaveStates;  // in the order given
   bool Bench = false;
   bool Quiet = false;
   bool MidiLog = false;
   bool ListMidiPorts = false;
   bool ExactSteps = false;  // step every instruction of an idle loop
+  bool EveryFrame = false;  // draw every frame, not one in three
   bool Help = false;
 };
 

@@ -71,6 +71,9 @@ class Machine final {
   std::uint8_t SpriteMemory[256] = {};
 
   // --- Scanline clock ----------------------------------------------------------------------
+  // Set, every frame is drawn and presented, not one in three. The frame skip counts on as
+  // without it, and drawing changes nothing the program can read, so the run is the same.
+  bool DrawEveryFrame = false;
   std::int32_t FrameSkip = 0;
   std::int32_t BandStart = 0;
   std::int32_t Sprite0Line = 0;

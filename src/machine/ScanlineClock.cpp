@@ -1,7 +1,7 @@
 // The scanline clock: called once per 115-cycle budget, it walks the 244 lines of a frame,
-// draws the picture in bands between scroll changes (one frame in three), raises the status
-// flags and NMIs, and hands the host its once-per-frame poll, present and message pump. It also
-// tells the fast-forward of idle loops which of the coming lines only count.
+// draws the picture in bands between scroll changes (one frame in three, or every frame), raises
+// the status flags and NMIs, and hands the host its once-per-frame poll, present and message pump.
+// It also tells the fast-forward of idle loops which of the coming lines only count.
 #include <algorithm>
 
 #include "machine/Machine.h"
@@ -18,12 +18,11 @@ TInterruptKind Machine::ScanlineTick() {
     BandStart = 0;
     Sprite0Line = SpriteMemory[0] + 8;
   } else if (LineCounter == ppu::LastPictureLine) {
-    if (FrameSkip != 0) {
-      --FrameSkip;
-    } else {
+    const bool drawn = FrameSkip == 0 || DrawEveryFrame;
+    FrameSkip = FrameSkip == 0 ? ppu::SkippedFrames : FrameSkip - 1;
+    if (drawn) {
       RenderBackground(BandStart, ppu::LastPictureLine);
       BandStart = ppu::LastPictureLine + 1;
-      FrameSkip = ppu::SkippedFrames;
       Host.Display->PresentFrame(FrameBuffer);
     }
   }
@@ -31,7 +30,7 @@ TInterruptKind Machine::ScanlineTick() {
   if (LineCounter <= ppu::LastPictureLine) {
     if (ScrollChanged != 0) {
       // Close the band at the line before; the new scroll holds from this line on.
-      if (FrameSkip == 0) RenderBackground(BandStart, LineCounter - 1);
+      if (FrameSkip == 0 || DrawEveryFrame) RenderBackground(BandStart, LineCounter - 1);
       BandStart = LineCounter;
       BandScrollX = ScrollX;
       BandScrollY = ScrollY;

@@ -46,6 +46,12 @@ TEmulator::TEmulator(const TEmulatorHost& host)
   }
 }
 
+void TEmulator::SetEveryFrame(bool every) {
+  if (every == machine_.DrawEveryFrame) return;
+  machine_.DrawEveryFrame = every;
+  history_.Clear();
+}
+
 void TEmulator::BindControllers() {
   zarvex::BindControllers(Settings, pads_[0], pads_[1]);
 }
@@ -248,10 +254,11 @@ void TEmulator::AdvanceFrame() {
   });
 }
 
-// The pump of a frame run again for its picture finishes that and goes on rewinding.
+// The pumps of frames run again for a picture only lead on to the next; the last shows it and
+// goes on rewinding.
 void TEmulator::TFramePump::ProcessMessages() {
   if (core_.redrawing_) {
-    core_.FinishRedraw();
+    if (!core_.ContinueRedraw()) return;
   } else {
     if (core_.advancing_) {
       const std::int32_t skip = core_.skipBeforeAdvance_;

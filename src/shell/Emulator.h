@@ -85,6 +85,10 @@ class TEmulator {
   void ClearFrame() { machine_.ClearFrame(); }
   // Set, idle loops are stepped instruction by instruction instead of fast-forwarded.
   void SetExactSteps(bool exact) { machine_.ExactSteps = exact; }
+  // Set, every frame is drawn and presented, not one in three; the game runs the same either
+  // way. A change forgets the rewind history, whose pictures are drawn again by the rule.
+  void SetEveryFrame(bool every);
+  bool EveryFrame() const { return machine_.DrawEveryFrame; }
 
   // Vertical blanks since the cartridge started, also those of a loaded state's past.
   std::uint64_t FrameNumber() const { return machine_.FrameCount; }
@@ -212,7 +216,7 @@ class TEmulator {
   bool StepBack();
   void BeginRedraw();
   void EndRedraw();
-  void FinishRedraw();
+  bool ContinueRedraw();
 
   // The machine's frame services: pacing and the picture limit of an unlimited speed, the stop
   // after an advanced frame, then the owner's own.
@@ -254,10 +258,10 @@ class TEmulator {
   // The rows of the frame above its last are those the last drawn frame drew after a recorded
   // state, so the history can leave them out (TStatePicture::LastRow).
   bool pictureRedrawable_ = false;
-  // Going back to a state without its picture, its last drawn frame runs again from the state
-  // before it, quietly: no log, no picture presented, no input read, no record.
+  // Going back to a state without its picture, the frames from its last drawn one run again
+  // from the state before, quietly: no log, no picture presented, no input read, no record.
   bool redrawing_ = false;
-  std::vector<std::uint8_t> redrawTarget_;  // the state shown once the frame is drawn
+  std::size_t redrawLeft_ = 0;  // frames still to run; the last ends on the history's newest
   ILogSink* logBeforeRedraw_ = nullptr;
   IInputDevice* inputBeforeRedraw_[2] = {nullptr, nullptr};
 };

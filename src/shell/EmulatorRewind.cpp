@@ -53,9 +53,9 @@ void TEmulator::HoldRewind(bool held) {
 }
 
 // Stays in the pump until the key is let go, one frame back each console frame; the oldest frame
-// stays on screen once the history is used up. It also returns to let the run loop draw a frame
-// again, whose pump shows it and comes back here. When the pump returns for good, the run goes on
-// from the state last applied, which is the history's newest again.
+// stays on screen once the history is used up. It also returns to let the run loop draw frames
+// again, the last of whose pumps shows the picture and comes back here. When the pump returns for
+// good, the run goes on from the state last applied, which is the history's newest again.
 void TEmulator::RewindWhileHeld() {
   while (rewinding_ && cartridgeStarted_ && machine_.EmulationRunning) {
     if (StepBack()) return;
@@ -68,28 +68,43 @@ void TEmulator::RewindWhileHeld() {
 }
 
 // One frame back, shown at once when its state holds the picture. Otherwise the state before its
-// last drawn frame is applied and true returned: the frame is to run, and its pump shows the state
-// gone back to (FinishRedraw). The history's last frames, whose drawn frame's state has been
-// dropped, are not gone back to.
+// last drawn frame is applied and true returned: from there the frames up to the one gone back to
+// run again, each from its recorded state (ContinueRedraw), and the last one's pump shows it.
+// The history's last frames, whose drawn frame's state has been dropped, are not gone back to.
 bool TEmulator::StepBack() {
   if (history_.Frames() == 0) return false;
   const bool hasChrRam = cartridge_.Info.ChrPages == 0;
   const auto target = TMachineState::Read(TStateSections(history_.Older(1)), hasChrRam);
   const bool redraw = target->Picture == TStatePicture::LastRow;
-  // Frames from the one before the drawn frame to the target; the target is the next one back.
-  const auto drawnAgo = static_cast<std::size_t>(ppu::SkippedFrames - target->FrameSkip);
+  const auto drawnAgo = machine_.DrawEveryFrame
+                            ? std::size_t{0}
+                            : static_cast<std::size_t>(ppu::SkippedFrames - target->FrameSkip);
+  // The frames to run: from the drawn frame to the target, which is one back from the newest.
   if (redraw && history_.Frames() < drawnAgo + 2) return false;
 
-  const std::span<const std::uint8_t> state = history_.Back();
+  history_.Back();
   pictureRedrawable_ = redraw;
   if (!redraw) {
-    ApplyState(state);
+    ApplyState(history_.Newest());
     PresentNow();
     return false;
   }
-  redrawTarget_.assign(state.begin(), state.end());
-  ApplyState(history_.Older(drawnAgo + 1));
+  redrawLeft_ = drawnAgo + 1;
+  ApplyState(history_.Older(redrawLeft_));
   BeginRedraw();
+  return true;
+}
+
+// In the pump of each frame run again: the next one runs from its own recorded state, so that
+// what it draws is what it drew the first time; the last is the frame gone back to, shown.
+bool TEmulator::ContinueRedraw() {
+  if (--redrawLeft_ > 0) {
+    ApplyState(history_.Older(redrawLeft_));
+    return false;
+  }
+  EndRedraw();
+  ApplyState(history_.Newest());
+  PresentNow();
   return true;
 }
 
@@ -109,13 +124,6 @@ void TEmulator::EndRedraw() {
   redrawing_ = false;
   machine_.Host.Log = logBeforeRedraw_;
   for (int pad = 0; pad < 2; ++pad) machine_.Pads.Input[pad] = inputBeforeRedraw_[pad];
-}
-
-// The frame has drawn the rows above the last; the state gone back to leaves them as they are.
-void TEmulator::FinishRedraw() {
-  EndRedraw();
-  ApplyState(redrawTarget_);
-  PresentNow();
 }
 
 }  // namespace zarvex

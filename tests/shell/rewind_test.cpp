@@ -52,10 +52,11 @@ class TScheduledInput final : public IInputDevice {
 // first pump at StopAt or later that is no rewind's.
 class TSession final : public IFramePresenter, public IMessagePump {
  public:
-  TSession(const fs::path& rom, bool exactSteps)
+  TSession(const fs::path& rom, bool exactSteps, bool everyFrame = false)
       : emulator_(Links()), machine_(TEmulatorTestAccess::MachineOf(emulator_)), input_(machine_) {
     machine_.Pads.Input[0] = &input_;
     emulator_.SetExactSteps(exactSteps);
+    emulator_.SetEveryFrame(everyFrame);
     const fs::path copy = folder_.Path() / rom.filename();
     fs::copy_file(rom, copy);
     emulator_.LoadCartridge(copy.string(), false);
@@ -113,6 +114,7 @@ std::vector<T> From(const std::vector<T>& items, std::size_t first) {
 struct TRewindRun {
   fs::path Rom;
   bool ExactSteps = false;
+  bool EveryFrame = false;
   std::uint64_t From = kRewindFrame;
   std::uint64_t Back = 1;
   std::function<void(TSession&)> Before;
@@ -123,7 +125,7 @@ void ExpectTheRunFromTheFrameShown(const TRewindRun& run) {
   const std::uint64_t end = point + kFramesAfter;
 
   // The uninterrupted run, its state taken in the pump of the frame the rewind goes back to.
-  TSession reference(run.Rom, run.ExactSteps);
+  TSession reference(run.Rom, run.ExactSteps, run.EveryFrame);
   ASSERT_TRUE(reference.Emulator().CartridgeStarted());
   TBytes state;
   TFrameBuffer picture;
@@ -140,13 +142,13 @@ void ExpectTheRunFromTheFrameShown(const TRewindRun& run) {
   reference.RunUntil(end);
   ASSERT_FALSE(state.empty());
   // After the release the notes sound as after a load of that state.
-  TSession loaded(run.Rom, run.ExactSteps);
+  TSession loaded(run.Rom, run.ExactSteps, run.EveryFrame);
   loaded.Emulator().LoadState(state);
   std::vector<std::uint32_t> expectedMidi = loaded.Midi.Messages;
   const std::vector<std::uint32_t> after = From(reference.Midi.Messages, messagesAt);
   expectedMidi.insert(expectedMidi.end(), after.begin(), after.end());
 
-  TSession rewound(run.Rom, run.ExactSteps);
+  TSession rewound(run.Rom, run.ExactSteps, run.EveryFrame);
   std::uint64_t stepsLeft = run.Back;
   std::size_t framesAtRelease = 0;
   std::size_t messagesAtRelease = 0;
@@ -210,8 +212,11 @@ class RewindExactness : public testing::TestWithParam<TRewindCase> {};
 
 TEST_P(RewindExactness, PlayingOnAfterTheReleaseIsTheRunFromTheFrameShown) {
   const TRewindCase& c = GetParam();
-  ExpectTheRunFromTheFrameShown(
-      {.Rom = c.Rom, .ExactSteps = c.ExactSteps, .Back = c.Back, .Before = nullptr});
+  ExpectTheRunFromTheFrameShown({.Rom = c.Rom,
+                                 .ExactSteps = c.ExactSteps,
+                                 .EveryFrame = false,
+                                 .Back = c.Back,
+                                 .Before = nullptr});
 }
 
 std::vector<TRewindCase> RewindCases(const fs::path& folder) {
@@ -261,6 +266,22 @@ TEST(RewindExactnessOverAdvancedFrames, PlayingOnIsTheRunFromTheFrameShown) {
   }
 }
 
+// Every frame drawn, each frame gone back to draws its own picture again.
+TEST(RewindExactnessWithEveryFrameDrawn, PlayingOnIsTheRunFromTheFrameShown) {
+  for (const char* rom : {"ppu_picture", "zarvex-demo", "mmc1_banks"}) {
+    for (const std::uint64_t back : {1, 2, 3, 45}) {
+      SCOPED_TRACE(std::string(rom) + " back " + std::to_string(back));
+      ExpectTheRunFromTheFrameShown({.Rom = test::TestRom(rom),
+                                     .ExactSteps = false,
+                                     .EveryFrame = true,
+                                     .From = kRewindFrame,
+                                     .Back = back,
+                                     .Before = nullptr});
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
 // What forgets the history: it holds no frame to go back to afterwards.
 TEST(RewindHistory, IsForgottenWhenTheGameTimeJumpsOrRecordingIsOff) {
   struct Case {
@@ -280,6 +301,7 @@ TEST(RewindHistory, IsForgottenWhenTheGameTimeJumpsOrRecordingIsOff) {
          s.Emulator().Reset();
        }},
       {"the cartridge freed", [](TSession& s) { s.Emulator().FreeRom(); }},
+      {"every frame drawn from now", [](TSession& s) { s.Emulator().SetEveryFrame(true); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);

@@ -1,8 +1,12 @@
-// The fast-forward of idle loops changes nothing anything can see: every cartridge of our own
-// (and the public ones beside the project, when they are there) runs 600 frames with it and
-// with every instruction stepped, under the same changing controller input; the frames drawn,
-// the log, the MIDI messages, the CPU registers at each vertical blank and the battery RAM at
-// the end are all the same.
+// Two ways of running that must change nothing the program sees: every cartridge of our own
+// (and the public ones beside the project, when they are there) runs 600 frames each way under
+// the same changing controller input.
+// - The fast-forward of idle loops against every instruction stepped: the frames drawn, the log,
+//   the MIDI messages, the CPU registers at each vertical blank and the RAM at the end are all
+//   the same.
+// - Every frame drawn against one in three: all of that is the same too, video memory included,
+//   and each frame the one-in-three rule draws is the same picture in both, but for the last
+//   row: no background clears it, so it keeps the sprite pixels of every frame drawn before.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,11 +53,13 @@ void PrintTo(const TRegisters& r, std::ostream* out) {
 
 struct TRunRecord {
   std::vector<TFrameBuffer> Frames;        // as presented
+  std::vector<std::uint64_t> FramesShown;  // the frame count at each, from 0
   std::vector<TRegisters> VerticalBlanks;  // in each frame's message pump
   std::vector<std::string> Log;
   std::vector<std::uint32_t> Midi;
   std::vector<std::uint8_t> BatteryRam;  // when the run has stopped
   std::vector<std::uint8_t> WorkRam;
+  std::vector<std::uint8_t> VideoMemory;
 };
 
 // Records what the machine shows, and changes the held buttons every few frames so that the
@@ -61,7 +67,10 @@ struct TRunRecord {
 class TRecordingHost final : public IFramePresenter, public IMessagePump {
  public:
   TRecordingHost(Machine& machine, TRunRecord& record) : machine_(machine), record_(record) {}
-  void PresentFrame(const TFrameBuffer& frame) override { record_.Frames.push_back(frame); }
+  void PresentFrame(const TFrameBuffer& frame) override {
+    record_.Frames.push_back(frame);
+    record_.FramesShown.push_back(machine_.FrameCount);
+  }
   void ProcessMessages() override {
     const TCpuState& cpu = machine_.Cpu;
     record_.VerticalBlanks.push_back({cpu.A, cpu.P, cpu.X, cpu.Y, cpu.S, cpu.PC, cpu.Budget,
@@ -81,7 +90,12 @@ class TRecordingHost final : public IFramePresenter, public IMessagePump {
   int frames_ = 0;
 };
 
-TRunRecord RunCartridge(const fs::path& rom, bool exactSteps) {
+struct TRunWay {
+  bool ExactSteps = false;
+  bool EveryFrame = false;
+};
+
+TRunRecord RunCartridge(const fs::path& rom, TRunWay way) {
   // A fresh directory for each run, so that both start without a battery file.
   const test::TTempDir directory;
   const fs::path copy = directory.Path() / rom.filename();
@@ -101,35 +115,61 @@ TRunRecord RunCartridge(const fs::path& rom, bool exactSteps) {
   machine.Host.Display = &host;
   machine.Host.Pump = &host;
   machine.Pads.Input[0] = &host.Input;
-  machine.ExactSteps = exactSteps;
+  machine.ExactSteps = way.ExactSteps;
+  machine.DrawEveryFrame = way.EveryFrame;
 
   emulator->LoadCartridge(copy.string());
   record.BatteryRam.assign(std::begin(machine.BatteryRam), std::end(machine.BatteryRam));
   record.WorkRam.assign(std::begin(machine.WorkRam), std::end(machine.WorkRam));
+  record.VideoMemory.assign(std::begin(machine.VideoMemory), std::end(machine.VideoMemory));
   emulator->FreeRom();
   record.Log = log.Lines;
   record.Midi = midi.Messages;
   return record;
 }
 
-void ExpectSameRuns(const fs::path& rom) {
-  const TRunRecord stepped = RunCartridge(rom, true);
-  const TRunRecord skipped = RunCartridge(rom, false);
-  ASSERT_EQ(stepped.VerticalBlanks.size(), static_cast<std::size_t>(kFrames));
-  ASSERT_EQ(skipped.VerticalBlanks.size(), stepped.VerticalBlanks.size());
-  for (std::size_t frame = 0; frame < stepped.VerticalBlanks.size(); ++frame) {
-    ASSERT_EQ(skipped.VerticalBlanks[frame], stepped.VerticalBlanks[frame])
+// What the program sees and does: registers at every vertical blank, log, MIDI, memories.
+void ExpectSameProgramRun(const TRunRecord& a, const TRunRecord& b) {
+  ASSERT_EQ(a.VerticalBlanks.size(), static_cast<std::size_t>(kFrames));
+  ASSERT_EQ(b.VerticalBlanks.size(), a.VerticalBlanks.size());
+  for (std::size_t frame = 0; frame < a.VerticalBlanks.size(); ++frame) {
+    ASSERT_EQ(b.VerticalBlanks[frame], a.VerticalBlanks[frame])
         << "registers at the vertical blank of frame " << frame;
   }
+  EXPECT_EQ(b.Log, a.Log);
+  EXPECT_EQ(b.Midi, a.Midi);
+  EXPECT_EQ(b.BatteryRam, a.BatteryRam);
+  EXPECT_EQ(b.WorkRam, a.WorkRam);
+  EXPECT_TRUE(b.VideoMemory == a.VideoMemory);
+}
+
+void ExpectSameRuns(const fs::path& rom) {
+  const TRunRecord stepped = RunCartridge(rom, {.ExactSteps = true, .EveryFrame = false});
+  const TRunRecord skipped = RunCartridge(rom, {.ExactSteps = false, .EveryFrame = false});
+  ExpectSameProgramRun(stepped, skipped);
+  if (testing::Test::HasFatalFailure()) return;
   ASSERT_EQ(skipped.Frames.size(), stepped.Frames.size());
   for (std::size_t frame = 0; frame < stepped.Frames.size(); ++frame) {
     ASSERT_TRUE(skipped.Frames[frame].Pixels == stepped.Frames[frame].Pixels)
         << "presented frame " << frame;
   }
-  EXPECT_EQ(skipped.Log, stepped.Log);
-  EXPECT_EQ(skipped.Midi, stepped.Midi);
-  EXPECT_EQ(skipped.BatteryRam, stepped.BatteryRam);
-  EXPECT_EQ(skipped.WorkRam, stepped.WorkRam);
+}
+
+void ExpectSameRunsWithEveryFrameDrawn(const fs::path& rom) {
+  const TRunRecord third = RunCartridge(rom, {.ExactSteps = false, .EveryFrame = false});
+  const TRunRecord every = RunCartridge(rom, {.ExactSteps = false, .EveryFrame = true});
+  ExpectSameProgramRun(third, every);
+  if (testing::Test::HasFatalFailure()) return;
+  ASSERT_EQ(every.Frames.size(), static_cast<std::size_t>(kFrames));
+  ASSERT_EQ(third.Frames.size(), static_cast<std::size_t>(kFrames) / 3);
+  for (std::size_t k = 0; k < third.Frames.size(); ++k) {
+    const std::uint64_t shown = third.FramesShown[k];
+    ASSERT_EQ(every.FramesShown[shown], shown);
+    ASSERT_TRUE(std::equal(third.Frames[k].Pixels.begin(),
+                           third.Frames[k].Pixels.end() - FrameWidth,
+                           every.Frames[shown].Pixels.begin()))
+        << "frame " << shown;
+  }
 }
 
 using test::CartridgesIn;
@@ -148,6 +188,18 @@ class IdleLoopExactness : public testing::TestWithParam<fs::path> {
 TEST_P(IdleLoopExactness, SameRunWithAndWithoutTheFastForward) {
   ExpectSameRuns(GetParam());
 }
+
+class DrawingRuleExactness : public testing::TestWithParam<fs::path> {};
+
+TEST_P(DrawingRuleExactness, SameRunWithEveryFrameDrawnOrOneInThree) {
+  ExpectSameRunsWithEveryFrameDrawn(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(OwnCartridges, DrawingRuleExactness,
+                         testing::ValuesIn(CartridgesIn(ZARVEX_TEST_ROM_DIR)), CaseName);
+INSTANTIATE_TEST_SUITE_P(PublicCartridges, DrawingRuleExactness,
+                         testing::ValuesIn(CartridgesIn(ZARVEX_PUBLIC_ROM_DIR)), CaseName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(DrawingRuleExactness);
 
 // Our own: the test cartridges and the demo, all built into one folder.
 INSTANTIATE_TEST_SUITE_P(OwnCartridges, IdleLoopExactness,
