@@ -41,8 +41,14 @@ void TLearningMachine::ReportError(std::exception_ptr error) {
   if (!failure_) failure_ = error;
 }
 
+// Only the last frame of a step is drawn, whatever the frame skip would draw: the picture after a
+// step is always its own, while the frames before it are drawn only as the frame skip draws them.
 void TLearningMachine::ProcessMessages() {
-  if (--framesLeft_ <= 0) emulator_.PauseOrRun();
+  if (--framesLeft_ <= 0) {
+    emulator_.PauseOrRun();
+  } else if (framesLeft_ == 1) {
+    emulator_.SetEveryFrame(true);
+  }
 }
 
 void TLearningMachine::ThrowFailure() {
@@ -56,6 +62,7 @@ void TLearningMachine::Step(std::uint8_t buttons, int frames) {
   // The ports take the directions from states 0-3 and A, B, Select, Start from states 4-7.
   states_ = static_cast<TInputStates>((buttons >> 4) | (buttons & 0x0F) << 4);
   framesLeft_ = frames;
+  emulator_.SetEveryFrame(frames == 1);
   emulator_.PauseOrRun();
   if (failure_) ThrowFailure();
 }

@@ -78,7 +78,12 @@ class TPoolBinding {
 
   int Size() const { return pool_.Size(); }
   int Threads() const { return pool_.Threads(); }
-  py::tuple Shape() const { return py::cast(ShapeOf(pool_.Kind())); }
+  py::tuple Shape() const {
+    const std::vector<py::ssize_t> shape = ShapeOf(pool_.Kind());
+    py::tuple result(shape.size());
+    for (std::size_t axis = 0; axis < shape.size(); ++axis) result[axis] = py::int_(shape[axis]);
+    return result;
+  }
 
   void Step(const py::object& buttons, const py::object& frames, const py::object& restart,
             const py::object& observations, const py::object& ram, const py::object& numbers) {
@@ -104,12 +109,12 @@ class TPoolBinding {
     std::vector<py::ssize_t> shape = ShapeOf(pool_.Kind());
     TByteArray result(shape);
     WriteObservation(pool_.Kind(), Machine(index).Emulator(), result.mutable_data());
-    return std::move(result);
+    return result;
   }
   py::array Render(int index) {
     TByteArray result({FrameHeight, FrameWidth, 3});
     WriteRgb(Machine(index).Emulator().Frame(), result.mutable_data());
-    return std::move(result);
+    return result;
   }
   py::array RamView(const py::object& self, int index) {
     return ReadOnlyView(Machine(index).WorkRam(), {static_cast<py::ssize_t>(WorkRamSize)}, self);
