@@ -27,8 +27,8 @@ TLearningMachine::TLearningMachine(const std::string& romPath) {
   emulator_.LoadCartridge(romPath, false);
   if (failure_) std::rethrow_exception(failure_);
   if (!emulator_.CartridgeStarted()) {
-    throw TImageRejectedError("\"" + romPath + "\": " +
-                              (lastLine_.empty() ? "not a cartridge image" : lastLine_));
+    throw TImageRejectedError("\"" + romPath +
+                              "\": " + (lastLine_.empty() ? "not a cartridge image" : lastLine_));
   }
   start_ = emulator_.SaveState();
 }

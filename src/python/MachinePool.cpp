@@ -1,8 +1,39 @@
 #include "python/MachinePool.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace zarvex {
+
+namespace {
+
+// About the time between two steps of a training loop that does little else. After the first
+// rounds the spin yields, so that with more threads than free cores the ones with work run.
+constexpr auto kSpinTime = std::chrono::microseconds(300);
+constexpr int kBusyRounds = 4096;
+
+void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+// True once ready() holds within the spin time.
+template <typename Ready>
+bool SpinUntil(Ready&& ready) {
+  const auto until = std::chrono::steady_clock::now() + kSpinTime;
+  for (int round = 0;; ++round) {
+    if (ready()) return true;
+    if (round < kBusyRounds) {
+      CpuRelax();
+    } else {
+      std::this_thread::yield();
+    }
+    if ((round & 63) == 63 && std::chrono::steady_clock::now() > until) return false;
+  }
+}
+
+}  // namespace
 
 TMachinePool::TMachinePool(const std::string& romPath, int machines, TObservationKind kind,
                            int threads)
@@ -13,7 +44,8 @@ TMachinePool::TMachinePool(const std::string& romPath, int machines, TObservatio
   if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   slices_ = std::max(1, std::min(threads, machines));
   errors_.resize(static_cast<std::size_t>(slices_));
-  for (int slice = 1; slice < slices_; ++slice) workers_.emplace_back([this, slice] { Work(slice); });
+  for (int slice = 1; slice < slices_; ++slice)
+    workers_.emplace_back([this, slice] { Work(slice); });
 }
 
 TMachinePool::~TMachinePool() {
@@ -57,16 +89,17 @@ void TMachinePool::StepSlice(int slice) {
 void TMachinePool::Work(int slice) {
   std::uint64_t seen = 0;
   for (;;) {
-    {
+    const auto woken = [&] { return stopping_.load() || generation_.load() != seen; };
+    if (!SpinUntil(woken)) {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
-      if (stopping_) return;
-      seen = generation_;
+      wake_.wait(lock, woken);
     }
+    if (stopping_) return;
+    seen = generation_.load();
     StepSlice(slice);
-    {
+    if (busy_.fetch_sub(1) == 1) {
       std::lock_guard lock(mutex_);
-      if (--busy_ == 0) done_.notify_one();
+      done_.notify_one();
     }
   }
 }
@@ -81,9 +114,10 @@ void TMachinePool::Step(const TPoolStep& step) {
   }
   wake_.notify_all();
   StepSlice(0);
-  {
+  const auto finished = [&] { return busy_.load() == 0; };
+  if (!SpinUntil(finished)) {
     std::unique_lock lock(mutex_);
-    done_.wait(lock, [&] { return busy_ == 0; });
+    done_.wait(lock, finished);
   }
   for (const std::exception_ptr& error : errors_) {
     if (error) std::rethrow_exception(error);

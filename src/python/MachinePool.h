@@ -3,6 +3,7 @@
 // image, and a thread steps only the machines of its own slice.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -53,12 +54,14 @@ class TMachinePool {
   TObservationKind kind_;
   int slices_ = 1;
   std::vector<std::thread> workers_;  // slice 0 runs on the calling thread
+  // A step wakes the workers by its generation and waits for busy_ to reach 0. Both sides spin a
+  // little before they sleep: a wake-up through the scheduler costs more than a short step.
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable done_;
-  std::uint64_t generation_ = 0;
-  int busy_ = 0;
-  bool stopping_ = false;
+  std::atomic<std::uint64_t> generation_ = 0;
+  std::atomic<int> busy_ = 0;
+  std::atomic<bool> stopping_ = false;
   TPoolStep step_;
   std::vector<std::exception_ptr> errors_;  // per slice
 };

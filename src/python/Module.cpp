@@ -14,6 +14,7 @@
 #include "python/Observation.h"
 #include "savestate/StateFile.h"
 #include "video/FrameBuffer.h"
+#include "video/SystemPalette.h"
 
 namespace py = pybind11;
 
@@ -97,8 +98,8 @@ class TPoolBinding {
     step.Buttons = InputRows<std::uint8_t>(heldButtons, rows, "buttons");
     step.Frames = InputRows<std::int32_t>(heldFrames, rows, "frames");
     step.Restart = InputRows<std::uint8_t>(heldRestart, rows, "restart");
-    step.Observations = OutputRows<std::uint8_t>(observations, ObservationShape(pool_.Kind()).Bytes(),
-                                                 rows, "observation");
+    step.Observations = OutputRows<std::uint8_t>(
+        observations, ObservationShape(pool_.Kind()).Bytes(), rows, "observation");
     step.Ram = OutputRows<std::uint8_t>(ram, WorkRamSize, rows, "RAM");
     step.FrameNumbers = OutputRows<std::uint64_t>(numbers, 1, rows, "frame number");
     py::gil_scoped_release release;
@@ -138,7 +139,8 @@ class TPoolBinding {
 
  private:
   TLearningMachine& Machine(int index) {
-    if (index < 0 || index >= pool_.Size()) throw py::index_error("no machine " + std::to_string(index));
+    if (index < 0 || index >= pool_.Size())
+      throw py::index_error("no machine " + std::to_string(index));
     return pool_.Machine(index);
   }
   TMachinePool pool_;
@@ -167,6 +169,20 @@ PYBIND11_MODULE(_machines, module) {
       PyErr_SetString(PyExc_RuntimeError, failure.what());
     }
   });
+  module.def(
+      "palette",
+      [] {
+        TByteArray table({ColourTableSize, 3});
+        for (int index = 0; index < ColourTableSize; ++index) {
+          const TRgb colour = SystemPalette[static_cast<std::size_t>(index % SystemColourCount)];
+          *table.mutable_data(index, 0) = colour.Red;
+          *table.mutable_data(index, 1) = colour.Green;
+          *table.mutable_data(index, 2) = colour.Blue;
+        }
+        return table;
+      },
+      "The RGB of each of the 256 colour numbers a picture holds (a number shows as itself AND "
+      "63).");
   py::class_<TPoolBinding>(module, "MachinePool")
       .def(py::init<const std::string&, int, const std::string&, int>(), py::arg("rom"),
            py::arg("machines"), py::arg("observation"), py::arg("threads") = 0)
@@ -177,10 +193,12 @@ PYBIND11_MODULE(_machines, module) {
            py::arg("observations"), py::arg("ram"), py::arg("frame_numbers"))
       .def("observe", &TPoolBinding::Observe)
       .def("render", &TPoolBinding::Render)
-      .def("ram_view",
-           [](py::object self, int index) { return self.cast<TPoolBinding&>().RamView(self, index); })
+      .def("ram_view", [](py::object self,
+                          int index) { return self.cast<TPoolBinding&>().RamView(self, index); })
       .def("frame_view",
-           [](py::object self, int index) { return self.cast<TPoolBinding&>().FrameView(self, index); })
+           [](py::object self, int index) {
+             return self.cast<TPoolBinding&>().FrameView(self, index);
+           })
       .def("frame_number", &TPoolBinding::FrameNumber)
       .def("save_state", &TPoolBinding::SaveState)
       .def("load_state", &TPoolBinding::LoadState)

@@ -1,6 +1,8 @@
 #include "python/Observation.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 
@@ -12,15 +14,15 @@ namespace {
 
 // Every colour number's red, green and blue, and its luma (ITU-R 601 weights), worked out once.
 struct TColourLookups {
-  std::array<std::array<std::uint8_t, 3>, ColourTableSize> Rgb{};
+  std::array<std::uint32_t, ColourTableSize> Rgb{};   // red in the low byte, the top byte zero
   std::array<std::uint16_t, ColourTableSize> Luma{};  // 0-255 x 1000
   TColourLookups() {
     for (int index = 0; index < ColourTableSize; ++index) {
       const TRgb colour = SystemPalette[static_cast<std::size_t>(index % SystemColourCount)];
-      Rgb[static_cast<std::size_t>(index)] = {colour.Red, colour.Green, colour.Blue};
-      Luma[static_cast<std::size_t>(index)] =
-          static_cast<std::uint16_t>((299 * colour.Red + 587 * colour.Green + 114 * colour.Blue) /
-                                     1000);
+      Rgb[static_cast<std::size_t>(index)] =
+          static_cast<std::uint32_t>(colour.Red | colour.Green << 8 | colour.Blue << 16);
+      Luma[static_cast<std::size_t>(index)] = static_cast<std::uint16_t>(
+          (299 * colour.Red + 587 * colour.Green + 114 * colour.Blue) / 1000);
     }
   }
 };
@@ -30,23 +32,53 @@ const TColourLookups& Lookups() {
   return lookups;
 }
 
-// Each output pixel is the mean of the source pixels its area covers (integer bounds), so the
-// grey picture is the same on every machine.
+// Each output pixel is the mean of the source pixels its area covers (integer bounds, rounded),
+// so the grey picture is the same on every machine. A cell is 2 or 3 rows of 3 or 4 pixels; the
+// optional row and column are added with a weight of 0 or 1, so the loops do not branch on them,
+// and the division is a multiply and shift, exact for these small sums.
+constexpr int kShift = 20;
+constexpr auto kReciprocals = [] {
+  std::array<unsigned, 13> reciprocals{};  // a cell holds 6 to 12 pixels
+  for (unsigned count = 1; count < reciprocals.size(); ++count) {
+    reciprocals[count] = ((1u << kShift) + count - 1) / count;
+  }
+  return reciprocals;
+}();
+
+struct TCellSpans {
+  std::array<int, GraySide> First{};       // the first source row or column of each cell
+  std::array<unsigned, GraySide> Extra{};  // 1 when the cell has its third row or fourth column
+  constexpr TCellSpans(int source, int least) {
+    for (int cell = 0; cell < GraySide; ++cell) {
+      First[cell] = cell * source / GraySide;
+      Extra[cell] = static_cast<unsigned>((cell + 1) * source / GraySide - First[cell] - least);
+    }
+  }
+};
+constexpr TCellSpans kRows(FrameHeight, 2);
+constexpr TCellSpans kColumns(FrameWidth, 3);
+
 void WriteGray84(const TFrameBuffer& frame, std::uint8_t* into) {
   const auto& luma = Lookups().Luma;
   for (int oy = 0; oy < GraySide; ++oy) {
-    const int y0 = oy * FrameHeight / GraySide;
-    const int y1 = (oy + 1) * FrameHeight / GraySide;
+    const int y0 = kRows.First[oy];
+    const unsigned extraRow = kRows.Extra[oy];
+    const std::uint8_t* rows[3] = {frame.Row(y0), frame.Row(y0 + 1),
+                                   frame.Row(std::min(y0 + 2, FrameHeight - 1))};
     for (int ox = 0; ox < GraySide; ++ox) {
-      const int x0 = ox * FrameWidth / GraySide;
-      const int x1 = (ox + 1) * FrameWidth / GraySide;
-      unsigned sum = 0;
-      for (int y = y0; y < y1; ++y) {
-        const std::uint8_t* row = frame.Row(y);
-        for (int x = x0; x < x1; ++x) sum += luma[row[x]];
+      const int x0 = kColumns.First[ox];
+      const unsigned extraColumn = kColumns.Extra[ox];
+      const int x3 = std::min(x0 + 3, FrameWidth - 1);
+      unsigned rowSums[3];
+      for (int k = 0; k < 3; ++k) {
+        const std::uint8_t* row = rows[k];
+        rowSums[k] =
+            luma[row[x0]] + luma[row[x0 + 1]] + luma[row[x0 + 2]] + extraColumn * luma[row[x3]];
       }
-      const unsigned count = static_cast<unsigned>((y1 - y0) * (x1 - x0));
-      into[oy * GraySide + ox] = static_cast<std::uint8_t>((sum + count / 2) / count);
+      const unsigned sum = rowSums[0] + rowSums[1] + extraRow * rowSums[2];
+      const unsigned count = (2 + extraRow) * (3 + extraColumn);
+      into[oy * GraySide + ox] =
+          static_cast<std::uint8_t>(((sum + count / 2) * kReciprocals[count]) >> kShift);
     }
   }
 }
@@ -80,11 +112,24 @@ TObservationShape ObservationShape(TObservationKind kind) {
   return {};
 }
 
+// Four pixels at a time as 12 bytes, red, green, blue each, in two stores.
 void WriteRgb(const TFrameBuffer& frame, std::uint8_t* into) {
   const auto& rgb = Lookups().Rgb;
-  for (const std::uint8_t pixel : frame.Pixels) {
-    std::memcpy(into, rgb[pixel].data(), 3);
-    into += 3;
+  const std::uint8_t* pixel = frame.Pixels.data();
+  static_assert(FrameWidth * FrameHeight % 4 == 0);
+  for (std::size_t left = frame.Pixels.size(); left != 0; left -= 4, pixel += 4, into += 12) {
+    const std::uint64_t c0 = rgb[pixel[0]], c1 = rgb[pixel[1]], c2 = rgb[pixel[2]],
+                        c3 = rgb[pixel[3]];
+    if constexpr (std::endian::native == std::endian::little) {
+      const std::uint64_t low = c0 | c1 << 24 | c2 << 48;
+      const auto high = static_cast<std::uint32_t>(c2 >> 16 | c3 << 8);
+      std::memcpy(into, &low, sizeof low);
+      std::memcpy(into + 8, &high, sizeof high);
+    } else {
+      const std::uint64_t colours[4] = {c0, c1, c2, c3};
+      for (int k = 0; k < 12; ++k)
+        into[k] = static_cast<std::uint8_t>(colours[k / 3] >> 8 * (k % 3));
+    }
   }
 }
 

@@ -53,6 +53,33 @@ def test_observation_kinds_show_the_same_frame(demo):
     assert abs(last["gray84"].mean() - luma.mean()) < 2.0
 
 
+def area_mean_gray(rgb):
+    """The 84 x 84 grey picture worked out the slow way: each cell's integer-bounded area, its
+    pixels' luma (ITU-R 601 weights) averaged and rounded."""
+    wide = rgb.astype(np.int64)
+    luma = (299 * wide[..., 0] + 587 * wide[..., 1] + 114 * wide[..., 2]) // 1000
+    out = np.zeros((84, 84), dtype=np.uint8)
+    for oy in range(84):
+        for ox in range(84):
+            cell = luma[oy * 240 // 84:(oy + 1) * 240 // 84, ox * 256 // 84:(ox + 1) * 256 // 84]
+            out[oy, ox] = (int(cell.sum()) + cell.size // 2) // cell.size
+    return out
+
+
+def test_rgb_and_gray_are_the_palettes_colours_of_the_picture(demo):
+    table = zarvex.palette()
+    assert table.shape == (256, 3) and table.dtype == np.uint8
+    assert np.array_equal(table[64:128], table[:64])
+    envs = [zarvex.Env(demo, observation=kind) for kind in ("indices", "rgb", "gray84")]
+    for env in envs:
+        env.reset(seed=0)
+    for step in range(60):
+        indices, rgb, gray = (env.step(zarvex.RIGHT | zarvex.DOWN)[0] for env in envs)
+        if step % 20 == 19:
+            assert np.array_equal(rgb, table[indices])
+            assert np.array_equal(gray, area_mean_gray(rgb))
+
+
 def test_the_observation_is_the_last_frame_stepped(demo):
     """With a frame skip of 1, each step's picture changes as the ship moves, every frame, not
     one in three."""

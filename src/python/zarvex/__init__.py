@@ -2,10 +2,11 @@
 stepped together on threads. See the README's "Python" section."""
 
 from . import buttons
+from ._machines import palette
 from .buttons import A, B, DOWN, LEFT, RIGHT, SELECT, START, UP
 from .env import Env
 from .memory import MemoryRules
 from .vector import VectorEnv
 
-__all__ = ["Env", "VectorEnv", "MemoryRules", "buttons",
+__all__ = ["Env", "VectorEnv", "MemoryRules", "buttons", "palette",
            "A", "B", "SELECT", "START", "UP", "DOWN", "LEFT", "RIGHT"]

@@ -38,7 +38,6 @@ class Env(_EnvBase):
         self._no = np.zeros(1, dtype=bool)
         self._yes = np.ones(1, dtype=bool)
         self._closed = False
-        self._frames = np.full(1, self._episodes.frameskip, dtype=np.int32)
 
     @property
     def buttons(self):
@@ -67,10 +66,8 @@ class Env(_EnvBase):
     def step(self, action):
         index = self._episodes.check_action(action)
         self._pool()
-        observations, rewards, terminated, truncated = self._episodes.run(
-            np.array([index], dtype=np.intp), self._no, self._frames)
-        return (observations[0], float(rewards[0]), bool(terminated[0]), bool(truncated[0]),
-                self._episodes.info(0))
+        observation, reward, terminated, truncated = self._episodes.step_one(index)
+        return observation, reward, terminated, truncated, self._episodes.info(0)
 
     def render(self):
         if self.render_mode == "rgb_array":

@@ -55,13 +55,15 @@ class Episodes:
         if start is not None:
             for index in range(machines):
                 self.pool.set_start_state(index, start)
-        shape = tuple(self.pool.observation_shape)
-        self.observation_space = Box(0, 255, shape, np.uint8)
+        self._shape = tuple(self.pool.observation_shape)
+        self.observation_space = Box(0, 255, self._shape, np.uint8)
         self.action_space = Discrete(len(self.buttons_of))
         self.episode_frames = np.zeros(machines, dtype=np.int64)
         self.frame_numbers = np.zeros(machines, dtype=np.uint64)
         self.ram = np.zeros((machines, WORK_RAM_SIZE), dtype=np.uint8)
         self.values = self.memory.values(self.ram)
+        self._one = (np.zeros(1, dtype=np.uint8), np.full(1, self.frameskip, dtype=np.int32),
+                     np.zeros(1, dtype=np.uint8))
 
     def check_action(self, action):
         """The action's index into the button table; ValueError for anything else."""
@@ -82,19 +84,53 @@ class Episodes:
         rows)."""
         frames = np.asarray(frames, dtype=np.int32)
         held = self.buttons_of[actions]
-        observations = np.empty((self.n,) + tuple(self.pool.observation_shape), dtype=np.uint8)
-        self.pool.step(held, frames, restart.astype(np.uint8), observations, self.ram,
-                       self.frame_numbers)
-        values = self.memory.values(self.ram)
-        rewards = np.where(restart, 0.0, self.memory.rewards(self.values, values))
-        self.values = values
-        self.episode_frames = np.where(restart, 0, self.episode_frames + frames)
-        terminated = self.memory.terminated(values) & ~restart
+        observations = np.empty((self.n,) + self._shape, dtype=np.uint8)
+        rules = bool(self.memory.variables)
+        self.pool.step(held, frames, restart.view(np.uint8), observations,
+                       self.ram if rules else None, self.frame_numbers)
+        any_restart = restart.any()
+        if any_restart:
+            self.episode_frames = np.where(restart, 0, self.episode_frames + frames)
+        else:
+            self.episode_frames += frames
+        if rules:
+            values = self.memory.values(self.ram)
+            rewards = self.memory.rewards(self.values, values)
+            terminated = self.memory.terminated(values)
+            self.values = values
+            if any_restart:
+                rewards[restart] = 0.0
+                terminated &= ~restart
+        else:
+            rewards = np.zeros(self.n, dtype=np.float64)
+            terminated = np.zeros(self.n, dtype=bool)
         if self.max_episode_frames is None:
             truncated = np.zeros(self.n, dtype=bool)
         else:
-            truncated = (self.episode_frames >= self.max_episode_frames) & ~restart & ~terminated
+            truncated = (self.episode_frames >= self.max_episode_frames) & ~terminated
+            if any_restart:
+                truncated &= ~restart
         return observations, rewards, terminated, truncated
+
+    def step_one(self, index):
+        """run() for a pool of one machine not restarted, without the batch's array work: the
+        step of Env. Returns the observation, reward, terminated and truncated."""
+        held, frames, restart = self._one
+        held[0] = self.buttons_of[index]
+        observation = np.empty(self._shape, dtype=np.uint8)
+        rules = bool(self.memory.variables)
+        self.pool.step(held, frames, restart, observation, self.ram if rules else None,
+                       self.frame_numbers)
+        self.episode_frames[0] += self.frameskip
+        reward, terminated = 0.0, False
+        if rules:
+            values = self.memory.values(self.ram)
+            reward = float(self.memory.rewards(self.values, values)[0])
+            terminated = bool(self.memory.terminated(values)[0])
+            self.values = values
+        truncated = (not terminated and self.max_episode_frames is not None
+                     and int(self.episode_frames[0]) >= self.max_episode_frames)
+        return observation, reward, terminated, truncated
 
     def after_load(self, index):
         """Rewards after a loaded state count from the values it holds."""
@@ -111,10 +147,10 @@ class Episodes:
 
     def infos(self):
         """Gymnasium's vector form: each key an array over the machines, with its "_key" mask."""
-        infos = {"frame": self.frame_numbers.astype(np.int64).copy(),
-                 "episode_frame": self.episode_frames.copy()}
+        every = np.ones(self.n, dtype=bool)
+        infos = {"frame": self.frame_numbers.astype(np.int64), "_frame": every,
+                 "episode_frame": self.episode_frames.copy(), "_episode_frame": every.copy()}
         for column, name in enumerate(self.memory.names):
             infos[name] = self.values[:, column].copy()
-        for key in list(infos):
-            infos["_" + key] = np.ones(self.n, dtype=bool)
+            infos["_" + name] = every.copy()
         return infos

@@ -85,12 +85,12 @@ class VectorEnv(VectorEnvBase):
 
     def _check_actions(self, actions):
         array = np.asarray(actions)
-        if array.shape != (self.num_envs,) or not np.issubdtype(array.dtype, np.integer):
+        if array.shape != (self.num_envs,) or array.dtype.kind not in "iu":
             raise ValueError(f"actions must be {self.num_envs} ints, not {actions!r}")
         limit = len(self._episodes.buttons_of)
-        if np.any(array < 0) or np.any(array >= limit):
+        if array.max() >= limit or (array.dtype.kind == "i" and array.min() < 0):
             raise ValueError(f"actions {actions!r} are not all in Discrete({limit})")
-        return array.astype(np.intp)
+        return array
 
     def _check_open(self):
         if self.closed:
