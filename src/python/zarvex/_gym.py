@@ -146,10 +146,10 @@ except ImportError:
             )
         return MultiDiscrete(np.full((n,), space.n))
 
-    class Env:
-        """The shape of gymnasium.Env: spaces, reset with a seed, step, render, close."""
+    class _Seeded:
+        """What gymnasium.Env and gymnasium.vector.VectorEnv share: a generator seeded by reset,
+        the unwrapped environment, and use as a context manager."""
 
-        metadata = {"render_modes": []}
         render_mode = None
         spec = None
         _np_random = None
@@ -174,9 +174,6 @@ except ImportError:
                 self._np_random = _generator(seed)
                 self._np_random_seed = seed
 
-        def close(self):
-            pass
-
         def __enter__(self):
             return self
 
@@ -184,30 +181,19 @@ except ImportError:
             self.close()
             return False
 
-    class VectorEnvBase:
+    class Env(_Seeded):
+        """The shape of gymnasium.Env: spaces, reset with a seed, step, render, close."""
+
+        metadata = {"render_modes": []}
+
+        def close(self):
+            pass
+
+    class VectorEnvBase(_Seeded):
         """The shape of gymnasium.vector.VectorEnv."""
 
         metadata = {}
-        render_mode = None
-        spec = None
         closed = False
-        _np_random = None
-        _np_random_seed = None
-
-        @property
-        def np_random(self):
-            if self._np_random is None:
-                self._np_random = _generator(None)
-            return self._np_random
-
-        @property
-        def unwrapped(self):
-            return self
-
-        def reset(self, *, seed=None, options=None):
-            if seed is not None:
-                self._np_random = _generator(seed)
-                self._np_random_seed = seed
 
         def close(self, **kwargs):
             if not self.closed:
@@ -216,13 +202,6 @@ except ImportError:
 
         def close_extras(self, **kwargs):
             pass
-
-        def __enter__(self):
-            return self
-
-        def __exit__(self, *args):
-            self.close()
-            return False
 
 
 class _EnvSeeding:
