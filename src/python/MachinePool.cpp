@@ -42,10 +42,9 @@ TMachinePool::TMachinePool(const std::string& romPath, int machines, TObservatio
     machines_.push_back(std::make_unique<TLearningMachine>(romPath));
   }
   if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  slices_ = std::max(1, std::min(threads, machines));
-  errors_.resize(static_cast<std::size_t>(slices_));
-  for (int slice = 1; slice < slices_; ++slice)
-    workers_.emplace_back([this, slice] { Work(slice); });
+  threads = std::max(1, std::min(threads, machines));
+  errors_.resize(static_cast<std::size_t>(machines));
+  for (int worker = 1; worker < threads; ++worker) workers_.emplace_back([this] { Work(); });
 }
 
 TMachinePool::~TMachinePool() {
@@ -57,14 +56,15 @@ TMachinePool::~TMachinePool() {
   for (std::thread& worker : workers_) worker.join();
 }
 
-void TMachinePool::StepSlice(int slice) {
-  const int count = Size();
-  const int first = count * slice / slices_;
-  const int end = count * (slice + 1) / slices_;
+// Every thread takes the next machine not yet taken, so that a thread the system keeps waiting
+// holds up one machine, not a share of them.
+void TMachinePool::StepMachines() {
   const std::size_t obsBytes = ObservationShape(kind_).Bytes();
-  try {
-    for (int index = first; index < end; ++index) {
-      const auto row = static_cast<std::size_t>(index);
+  for (;;) {
+    const int index = next_.fetch_add(1);
+    if (index >= Size()) return;
+    const auto row = static_cast<std::size_t>(index);
+    try {
       TLearningMachine& machine = *machines_[row];
       std::uint8_t buttons = step_.Buttons != nullptr ? step_.Buttons[row] : 0;
       if (step_.Restart != nullptr && step_.Restart[row] != 0) {
@@ -80,13 +80,13 @@ void TMachinePool::StepSlice(int slice) {
         std::copy(ram.begin(), ram.end(), step_.Ram + row * WorkRamSize);
       }
       if (step_.FrameNumbers != nullptr) step_.FrameNumbers[row] = machine.Emulator().FrameNumber();
+    } catch (...) {
+      errors_[row] = std::current_exception();
     }
-  } catch (...) {
-    errors_[static_cast<std::size_t>(slice)] = std::current_exception();
   }
 }
 
-void TMachinePool::Work(int slice) {
+void TMachinePool::Work() {
   std::uint64_t seen = 0;
   for (;;) {
     const auto woken = [&] { return stopping_.load() || generation_.load() != seen; };
@@ -96,7 +96,7 @@ void TMachinePool::Work(int slice) {
     }
     if (stopping_) return;
     seen = generation_.load();
-    StepSlice(slice);
+    StepMachines();
     if (busy_.fetch_sub(1) == 1) {
       std::lock_guard lock(mutex_);
       done_.notify_one();
@@ -109,11 +109,12 @@ void TMachinePool::Step(const TPoolStep& step) {
   {
     std::lock_guard lock(mutex_);
     step_ = step;
-    busy_ = slices_ - 1;
+    next_ = 0;
+    busy_ = static_cast<int>(workers_.size());
     ++generation_;
   }
   wake_.notify_all();
-  StepSlice(0);
+  StepMachines();
   const auto finished = [&] { return busy_.load() == 0; };
   if (!SpinUntil(finished)) {
     std::unique_lock lock(mutex_);

@@ -1,6 +1,6 @@
 // n learning machines stepped together on worker threads, each machine's results written into
 // its row of the caller's arrays. The machines share nothing: each holds its own copy of the
-// image, and a thread steps only the machines of its own slice.
+// image, and each step of a machine is one thread's.
 #pragma once
 
 #include <atomic>
@@ -47,13 +47,12 @@ class TMachinePool {
   void Step(const TPoolStep& step);
 
  private:
-  void StepSlice(int slice);
-  void Work(int slice);
+  void StepMachines();
+  void Work();
 
   std::vector<std::unique_ptr<TLearningMachine>> machines_;
   TObservationKind kind_;
-  int slices_ = 1;
-  std::vector<std::thread> workers_;  // slice 0 runs on the calling thread
+  std::vector<std::thread> workers_;  // the calling thread steps machines too
   // A step wakes the workers by its generation and waits for busy_ to reach 0. Both sides spin a
   // little before they sleep: a wake-up through the scheduler costs more than a short step.
   std::mutex mutex_;
@@ -62,8 +61,9 @@ class TMachinePool {
   std::atomic<std::uint64_t> generation_ = 0;
   std::atomic<int> busy_ = 0;
   std::atomic<bool> stopping_ = false;
+  std::atomic<int> next_ = 0;  // the next machine to step
   TPoolStep step_;
-  std::vector<std::exception_ptr> errors_;  // per slice
+  std::vector<std::exception_ptr> errors_;  // per machine
 };
 
 }  // namespace zarvex
