@@ -1,7 +1,5 @@
 """One machine as a Gymnasium environment."""
 
-import numpy as np
-
 from ._gym import Env as _EnvBase
 from .episodes import CONSOLE_FPS, DEFAULT_MAX_EPISODE_FRAMES, Episodes
 
@@ -35,8 +33,6 @@ class Env(_EnvBase):
         self.metadata = dict(self.metadata, render_fps=CONSOLE_FPS / self._episodes.frameskip)
         self.observation_space = self._episodes.observation_space
         self.action_space = self._episodes.action_space
-        self._no = np.zeros(1, dtype=bool)
-        self._yes = np.ones(1, dtype=bool)
         self._closed = False
 
     @property
@@ -54,14 +50,12 @@ class Env(_EnvBase):
         self._pool()
         if options and "state" in options:
             self.load_state(options["state"])
-            noops = np.zeros(1, dtype=np.int32)
-            restart = self._no
+            observation = self._episodes.pool.observe(0)
+            self._episodes.episode_frames[0] = 0
         else:
-            noops = np.array([self._episodes.noop_frames(self.np_random)], dtype=np.int32)
-            restart = self._yes
-        observations, _, _, _ = self._episodes.run(np.zeros(1, dtype=np.intp), restart, noops)
-        self._episodes.episode_frames[0] = 0
-        return observations[0], self._episodes.info(0)
+            noops = self._episodes.noop_frames(self.np_random) if self._episodes.noop_max else 0
+            observation = self._episodes.restart_one(noops)
+        return observation, self._episodes.info(0)
 
     def step(self, action):
         index = self._episodes.check_action(action)

@@ -64,6 +64,8 @@ class Episodes:
         self.values = self.memory.values(self.ram)
         self._one = (np.zeros(1, dtype=np.uint8), np.full(1, self.frameskip, dtype=np.int32),
                      np.zeros(1, dtype=np.uint8))
+        self._restart = np.ones(1, dtype=np.uint8)
+        self._restart_frames = np.zeros(1, dtype=np.int32)
 
     def check_action(self, action):
         """The action's index into the button table; ValueError for anything else."""
@@ -111,6 +113,21 @@ class Episodes:
             if any_restart:
                 truncated &= ~restart
         return observations, rewards, terminated, truncated
+
+    def restart_one(self, frames):
+        """run() for a pool of one machine going back to its start state, then frames with no
+        button held: the reset of Env. Returns the observation."""
+        held, _, _ = self._one
+        held[0] = 0
+        self._restart_frames[0] = frames
+        observation = np.empty(self._shape, dtype=np.uint8)
+        rules = bool(self.memory.variables)
+        self.pool.step(held, self._restart_frames, self._restart, observation,
+                       self.ram if rules else None, self.frame_numbers)
+        self.episode_frames[0] = 0
+        if rules:
+            self.values = self.memory.values(self.ram)
+        return observation
 
     def step_one(self, index):
         """run() for a pool of one machine not restarted, without the batch's array work: the
