@@ -32,7 +32,7 @@ def best_rate(make_step, steps, repeat):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--build", default=str(ROOT / "build" / "release"))
     parser.add_argument("--rom")
     parser.add_argument("--steps", type=int, default=20_000)

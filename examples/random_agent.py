@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""A random agent on a cartridge (by default Zarvex's demo): plays random button bytes and
+"""A random agent on a cartridge, for example Zarvex's demo: plays random button bytes and
 prints the steps per second and the episodes' rewards.
 
     PYTHONPATH=build/release/python python3 examples/random_agent.py build/release/roms/zarvex-demo.nes
@@ -12,7 +12,7 @@ import zarvex
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser = argparse.ArgumentParser(description="A random agent on a cartridge; prints steps per second.")
     parser.add_argument("rom", help="the iNES image, for example zarvex-demo.nes")
     parser.add_argument("--steps", type=int, default=10_000, help="steps to play (10000)")
     parser.add_argument("--frameskip", type=int, default=4, help="frames a step (4)")
