@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 
 scripts/install-deps.sh
 scripts/configure.sh build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVEX_SANITIZE=ON -DZARVEX_PYTHON=ON \
-  -DZARVEX_WERROR=ON
+  -DZARVEX_WERROR=ON -DZARVEX_TEST_HOOKS=ON
 cmake --build build/test
 scripts/configure.sh build/default -DCMAKE_BUILD_TYPE=Release -DZARVEX_PYTHON=ON
 cmake --build build/default

@@ -19,6 +19,9 @@
 #include "base/StopSignals.h"
 #include "platform/qt/MainWindow.h"
 #include "platform/qt/QtSettingsStore.h"
+#ifdef ZARVEX_TEST_HOOKS
+#include "platform/sdl/TestVirtualPad.h"
+#endif
 
 namespace {
 
@@ -137,6 +140,15 @@ int main(int argc, char** argv) {
       [&window](QSessionManager&) { window.SaveForSessionEnd(); }, Qt::DirectConnection);
   QObject::connect(&application, &QCoreApplication::aboutToQuit, &window,
                    [&window] { window.FreeBeforeQuit(); });
+
+#ifdef ZARVEX_TEST_HOOKS
+  zarvex::TTestVirtualPad testPad;
+  QTimer testPadPoll;
+  if (testPad.Active()) {
+    QObject::connect(&testPadPoll, &QTimer::timeout, &window, [&testPad] { testPad.Follow(); });
+    testPadPoll.start(50);
+  }
+#endif
 
   if (!rom.empty()) {
     new TWhenShown(*window.windowHandle(), [&window, rom] { window.LoadRomPath(rom); });

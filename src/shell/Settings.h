@@ -7,6 +7,7 @@
 #include <string>
 
 #include "shell/EmulationSpeed.h"
+#include "shell/GamepadMaps.h"
 #include "shell/VirtualKeys.h"
 
 namespace zarvex {
@@ -65,6 +66,10 @@ struct TSettings {
   std::int32_t StateSlot = 0;
   bool Rewind = true;  // record the frames' states, so that Backspace can go back
   std::int32_t RewindMemory = DefaultRewindMemory;  // MiB
+  // The pad of controller 1 and 2 (none chosen: the first two connected, in order), and the
+  // pads' button remaps by model.
+  std::array<TGamepadChoice, 2> Gamepads;
+  TGamepadMaps GamepadMaps;
 };
 
 }  // namespace zarvex

@@ -20,6 +20,12 @@ std::string RecentFileValueName(std::size_t index) {
   return "MRU" + std::to_string(index + 1);
 }
 
+std::string GamepadValueName(std::size_t controller) {
+  return "Gamepad" + std::to_string(controller + 1);
+}
+
+constexpr const char* kGamepadMapsName = "GamepadMaps";
+
 // Each read sets its field: from the store when the value is there and of its type, otherwise
 // from the default.
 class TValueReader {
@@ -115,6 +121,11 @@ bool LoadSettings(ISettingsStore& store, TSettings& settings, ILogSink& log) {
   read.Slot("StateSlot", settings.StateSlot, defaults.StateSlot);
   read.Switch("Rewind", settings.Rewind, defaults.Rewind);
   read.RewindMemory("RewindMemory", settings.RewindMemory, defaults.RewindMemory);
+  for (std::size_t i = 0; i < settings.Gamepads.size(); ++i) {
+    read.Text(GamepadValueName(i), settings.Gamepads[i].Guid, "");
+    read.Text(GamepadValueName(i) + "Name", settings.Gamepads[i].Name, "");
+  }
+  settings.GamepadMaps = ParseGamepadMaps(store.ReadText(kGamepadMapsName), kGamepadMapsName, log);
   store.Close();
   return true;
 }
@@ -139,6 +150,11 @@ bool SaveSettings(ISettingsStore& store, const TSettings& settings) {
   store.WriteInteger("StateSlot", settings.StateSlot);
   store.WriteInteger("Rewind", settings.Rewind ? 1 : 0);
   store.WriteInteger("RewindMemory", settings.RewindMemory);
+  for (std::size_t i = 0; i < settings.Gamepads.size(); ++i) {
+    store.WriteText(GamepadValueName(i), settings.Gamepads[i].Guid);
+    store.WriteText(GamepadValueName(i) + "Name", settings.Gamepads[i].Name);
+  }
+  store.WriteText(kGamepadMapsName, FormatGamepadMaps(settings.GamepadMaps));
   store.Close();
   return true;
 }

@@ -88,8 +88,14 @@ TSettings NothingLikeDefaults() {
   settings.StateSlot = 6;
   settings.Rewind = false;
   settings.RewindMemory = 3;
+  settings.Gamepads = {TGamepadChoice{"old guid", "old pad"}, {"other guid", "other pad"}};
+  settings.GamepadMaps = {{"05000000c82d00000160000000010000", {1, 2, 3, 4, 5, 6}}};
   return settings;
 }
+
+constexpr const char* kTwoMaps =
+    "030000005e0400008e02000010010000 A=9 B=0 SELECT=4 START=6 TURBOA=-1 TURBOB=2; "
+    "05000000c82d00000160000000010000 A=0 B=1 SELECT=2 START=3 TURBOA=-1 TURBOB=-1";
 
 // A store holding a value of its type for every setting, each unlike its default.
 TValues FullStore() {
@@ -103,7 +109,12 @@ TValues FullStore() {
                     {"FastForwardSpeed", 200},
                     {"StateSlot", 9},
                     {"Rewind", 0},
-                    {"RewindMemory", 256}};
+                    {"RewindMemory", 256},
+                    {"Gamepad1", "030000005e0400008e02000010010000"},
+                    {"Gamepad1Name", "Stick Pro"},
+                    {"Gamepad2", ""},
+                    {"Gamepad2Name", "Any Pad"},
+                    {"GamepadMaps", kTwoMaps}};
   for (int key = 0; key < PadKeyCount; ++key) {
     values.emplace(std::string("BUTTON1 ") + PadKeyNames[key], 101 + key);
     values.emplace(std::string("BUTTON2 ") + PadKeyNames[key], 201 + key);
@@ -142,8 +153,24 @@ TEST(LoadSettings, ReadsEachValueOfItsTypeAndGivesTheOthersTheirDefaults) {
          s.StateSlot = 9;
          s.Rewind = false;
          s.RewindMemory = 256;
+         s.Gamepads = {TGamepadChoice{"030000005e0400008e02000010010000", "Stick Pro"},
+                       {"", "Any Pad"}};
+         s.GamepadMaps = {{"030000005e0400008e02000010010000", {9, 0, 4, 6, -1, 2}},
+                          {"05000000c82d00000160000000010000", {0, 1, 2, 3, -1, -1}}};
        },
        {}},
+      {"a damaged remap is skipped with one line naming it, the others load",
+       {{"GamepadMaps",
+         "030000005e0400008e02000010010000 A=9 B=0 SELECT=4 START=6 TURBOA=-1 TURBOB=2;"
+         "nonsense A=1; ;"
+         "05000000c82d00000160000000010000 A=0 B=1 SELECT=2 START=3 TURBOA=-1 TURBOB=64"}},
+       [](TSettings& s) {
+         s.GamepadMaps = {{"030000005e0400008e02000010010000", {9, 0, 4, 6, -1, 2}}};
+       },
+       {"Gamepad mapping \"nonsense A=1\" in setting \"GamepadMaps\" is damaged; it is skipped.",
+        "Gamepad mapping \"05000000c82d00000160000000010000 A=0 B=1 SELECT=2 START=3 TURBOA=-1 "
+        "TURBOB=64\" in setting "
+        "\"GamepadMaps\" is damaged; it is skipped."}},
       {"the rewind caps at the ends of their range are read",
        {{"RewindMemory", MaxRewindMemory}, {"Rewind", 7}},
        [](TSettings& s) { s.RewindMemory = MaxRewindMemory; },
@@ -240,7 +267,8 @@ TEST(LoadSettings, TurnsToTheValuesInOrderWhetherOrNotTheyExist) {
   expected.emplace_back("BUTTON2 ENABLED");
   for (const char* key : PadKeyNames) expected.push_back(std::string("BUTTON2 ") + key);
   for (const char* name : {"WIN", "SCREEN", "MIDIPORT", "MRU1", "MRU2", "MRU3", "MRU4", "MRU5",
-                           "FastForwardSpeed", "StateSlot", "Rewind", "RewindMemory"})
+                           "FastForwardSpeed", "StateSlot", "Rewind", "RewindMemory", "Gamepad1",
+                           "Gamepad1Name", "Gamepad2", "Gamepad2Name", "GamepadMaps"})
     expected.emplace_back(name);
   expected.emplace_back("Close");
   for (const TValues& stored : {TValues{}, FullStore()}) {
@@ -267,42 +295,51 @@ TEST(SaveSettings, WritesEveryValueInOrderWithItsType) {
   settings.StateSlot = 4;
   settings.Rewind = false;
   settings.RewindMemory = 5;
+  settings.Gamepads[1] = {"030000005e0400008e02000010010000", "Stick Pro"};
+  settings.GamepadMaps = {{"030000005e0400008e02000010010000", {9, 0, 4, 6, -1, 2}}};
   TFakeStore store;
   EXPECT_TRUE(SaveSettings(store, settings));
 
   using TWrite = std::pair<std::string, TValue>;
-  const std::vector<TWrite> expected = {{"FrameRate", 4},
-                                        {"ViewFrequency", 1},
-                                        {"BUTTON1 UP", 101},
-                                        {"BUTTON1 DOWN", 102},
-                                        {"BUTTON1 LEFT", 103},
-                                        {"BUTTON1 RIGHT", 104},
-                                        {"BUTTON1 A", 105},
-                                        {"BUTTON1 B", 106},
-                                        {"BUTTON1 START", 107},
-                                        {"BUTTON1 SELECT", 108},
-                                        {"BUTTON1 ENABLED", 1},
-                                        {"BUTTON2 UP", 201},
-                                        {"BUTTON2 DOWN", 202},
-                                        {"BUTTON2 LEFT", 203},
-                                        {"BUTTON2 RIGHT", 204},
-                                        {"BUTTON2 A", 205},
-                                        {"BUTTON2 B", 206},
-                                        {"BUTTON2 START", 207},
-                                        {"BUTTON2 SELECT", 208},
-                                        {"BUTTON2 ENABLED", 0},
-                                        {"SCREEN", ""},
-                                        {"WIN", 7},
-                                        {"MIDIPORT", "Synth Port 1"},
-                                        {"MRU1", "a.nes"},
-                                        {"MRU2", ""},
-                                        {"MRU3", "c.nes"},
-                                        {"MRU4", ""},
-                                        {"MRU5", ""},
-                                        {"FastForwardSpeed", 50},
-                                        {"StateSlot", 4},
-                                        {"Rewind", 0},
-                                        {"RewindMemory", 5}};
+  const std::vector<TWrite> expected = {
+      {"FrameRate", 4},
+      {"ViewFrequency", 1},
+      {"BUTTON1 UP", 101},
+      {"BUTTON1 DOWN", 102},
+      {"BUTTON1 LEFT", 103},
+      {"BUTTON1 RIGHT", 104},
+      {"BUTTON1 A", 105},
+      {"BUTTON1 B", 106},
+      {"BUTTON1 START", 107},
+      {"BUTTON1 SELECT", 108},
+      {"BUTTON1 ENABLED", 1},
+      {"BUTTON2 UP", 201},
+      {"BUTTON2 DOWN", 202},
+      {"BUTTON2 LEFT", 203},
+      {"BUTTON2 RIGHT", 204},
+      {"BUTTON2 A", 205},
+      {"BUTTON2 B", 206},
+      {"BUTTON2 START", 207},
+      {"BUTTON2 SELECT", 208},
+      {"BUTTON2 ENABLED", 0},
+      {"SCREEN", ""},
+      {"WIN", 7},
+      {"MIDIPORT", "Synth Port 1"},
+      {"MRU1", "a.nes"},
+      {"MRU2", ""},
+      {"MRU3", "c.nes"},
+      {"MRU4", ""},
+      {"MRU5", ""},
+      {"FastForwardSpeed", 50},
+      {"StateSlot", 4},
+      {"Rewind", 0},
+      {"RewindMemory", 5},
+      {"Gamepad1", ""},
+      {"Gamepad1Name", ""},
+      {"Gamepad2", "030000005e0400008e02000010010000"},
+      {"Gamepad2Name", "Stick Pro"},
+      {"GamepadMaps",
+       "030000005e0400008e02000010010000 A=9 B=0 SELECT=4 START=6 TURBOA=-1 TURBOB=2"}};
   EXPECT_EQ(store.Writes, expected);
   EXPECT_EQ(store.Calls.front(), "Open");
   EXPECT_EQ(store.Calls.back(), "Close");

@@ -23,6 +23,9 @@ inline std::string DescribeSettings(const TSettings& settings) {
   for (const std::string& file : settings.RecentFiles) out << " \"" << file << '"';
   out << "\nFastForwardSpeed " << settings.FastForwardSpeed << "\nStateSlot " << settings.StateSlot;
   out << "\nRewind " << settings.Rewind << "\nRewindMemory " << settings.RewindMemory;
+  for (const TGamepadChoice& pad : settings.Gamepads)
+    out << "\nGamepad \"" << pad.Guid << "\" \"" << pad.Name << '"';
+  out << "\nGamepadMaps \"" << FormatGamepadMaps(settings.GamepadMaps) << '"';
   return out.str();
 }
 

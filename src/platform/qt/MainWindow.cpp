@@ -26,13 +26,15 @@
 #include "platform/midi/MidiOutputs.h"
 #include "platform/qt/AboutDialog.h"
 #include "platform/qt/DXDraw.h"
+#include "platform/qt/GamepadForm.h"
 #include "platform/qt/QtKeyCodes.h"
 #include "platform/qt/ReadmePath.h"
 #include "platform/qt/RomPropertyForm.h"
 #include "platform/qt/SettingForm.h"
 #include "platform/qt/ZarvexIcon.h"
 #include "platform/sdl/DisplayModes.h"
-#include "platform/sdl/SdlJoystick.h"
+#include "platform/sdl/GamepadMappingLines.h"
+#include "platform/sdl/SdlGamepads.h"
 #include "shell/KeyBinding.h"
 #include "shell/StateSlotCaption.h"
 #include "video/BmpFile.h"
@@ -67,23 +69,26 @@ TfrmNES::TfrmNES(std::unique_ptr<ISettingsStore> store, IClock& clock, QWidget* 
   setCentralWidget(views_);
   statusBar()->setSizeGripEnabled(true);
 
-  joysticks_[0] = std::make_unique<TSdlJoystick>(0);
-  joysticks_[1] = std::make_unique<TSdlJoystick>(1);
   TEmulatorHost host;
   host.Log = this;
   host.Frames = this;
   host.Views = this;
   host.Pump = this;
   host.Errors = this;
-  host.Joysticks[0] = joysticks_[0].get();
-  host.Joysticks[1] = joysticks_[1].get();
   host.Clock = &clock;
 
-  // The creation steps: settings, the MIDI output they name (the core's from its start), then
-  // the controllers.
+  // The creation steps: settings, the gamepads with the mappings of the settings folder, the
+  // MIDI output the settings name (the core's from its start), then the controllers.
   TSettings settings;
   settingsReadable_ = LoadSettings(*store_, settings, log_);
   if (!settingsReadable_) NoteUnreadableSettings();
+  const auto* qtStore = dynamic_cast<const TQtSettingsStore*>(store_.get());
+  const std::string mappingFile =
+      qtStore != nullptr ? qtStore->Folder() + "/" + GamepadMappingFileName : std::string();
+  gamepads_ = std::make_unique<TSdlGamepads>(mappingFile, log_);
+  gamepads_->Configure(settings.Gamepads, settings.GamepadMaps);
+  host.Joysticks[0] = &gamepads_->Controller(0);
+  host.Joysticks[1] = &gamepads_->Controller(1);
   midi_ = MakeMidiOutput(settings.MidiPort);
   host.Midi = midi_.get();
   core_ = std::make_unique<TEmulator>(host);
@@ -158,6 +163,10 @@ void TfrmNES::BuildMenus() {
   connect(mnuSlot, &QMenu::aboutToShow, this, [this] { mnuSlotClick(); });
 
   QMenu* mnuSetting = menuBar()->addMenu("Settings");
+  // Gamepads first: the keyboard's way into the menu, which lands on its first item, goes on
+  // reaching Options with one Down.
+  mnuGamepads =
+      mnuSetting->addAction("Gamepads ...", [this] { Handle([this] { mnuGamepadsClick(); }); });
   mnuInput = mnuSetting->addAction("Options ...", [this] { Handle([this] { mnuInputClick(); }); });
   mnuAudio = mnuSetting->addAction("Audio ...");
   mnuAudio->setEnabled(false);
@@ -376,6 +385,17 @@ void TfrmNES::mnuInputClick() {
   if (!ok) return;
   core_->BindControllers();
   core_->Settings.ViewFrequency = viewFrequency;
+}
+
+// The pads take the choices and remaps of OK from their next poll on.
+void TfrmNES::mnuGamepadsClick() {
+  bool ok = false;
+  {
+    TfrmGamepads dialog(core_->Settings, *gamepads_, this);
+    ok = dialog.exec() == QDialog::Accepted;
+  }
+  TakeKeyboardBack();
+  if (ok) gamepads_->Configure(core_->Settings.Gamepads, core_->Settings.GamepadMaps);
 }
 
 // The frame buffer as it is, all 240 rows, also while a cartridge runs.

@@ -27,7 +27,7 @@ class QStackedWidget;
 namespace zarvex {
 
 class TDXDraw;
-class IJoystickReader;
+class TSdlGamepads;
 
 class TfrmNES final : public QMainWindow,
                       public ILogSink,
@@ -92,6 +92,7 @@ class TfrmNES final : public QMainWindow,
   QAction* mnuSlots[StateSlotCount] = {};  // slot 0 first
   QAction* mnuUndoLoadState = nullptr;
   QAction* mnuInput = nullptr;
+  QAction* mnuGamepads = nullptr;
   QAction* mnuAudio = nullptr;
   QAction* Help2 = nullptr;
   QAction* mnuAbout = nullptr;
@@ -120,6 +121,7 @@ class TfrmNES final : public QMainWindow,
   void mnuRomClick();
   void mnuAboutClick();
   void mnuInputClick();
+  void mnuGamepadsClick();
   void mnuSavesnapshotClick();
   bool HandleHotkey(int virtualKey, bool autoRepeat);
   // The keys of speed, pause and frame advance; none that the settings give a controller.
@@ -145,7 +147,7 @@ class TfrmNES final : public QMainWindow,
   bool settingsReadable_ = false;
   TLogTail terminalLines_{MaxTerminalLines};  // lines on their way to the console
   TLogCollapser log_{terminalLines_};
-  std::unique_ptr<IJoystickReader> joysticks_[2];
+  std::unique_ptr<TSdlGamepads> gamepads_;
   std::unique_ptr<IMidiOut> midi_;
   std::unique_ptr<TEmulator> core_;
   QStackedWidget* views_ = nullptr;

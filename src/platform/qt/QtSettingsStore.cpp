@@ -224,6 +224,10 @@ QString TQtSettingsStore::FilePath() const {
          "/Tolvane/Plonder.conf";
 }
 
+std::string TQtSettingsStore::Folder() const {
+  return QFileInfo(FilePath()).absolutePath().toStdString();
+}
+
 QSettings& TQtSettingsStore::Settings() const {
   assert(settings_ && "the store is used between Open and Close");
   return *settings_;

@@ -47,6 +47,10 @@ class TQtSettingsStore final : public ISettingsStore {
   // file retries the write and returns false while it is still refused.
   void Close() override;
 
+  // The folder of the settings file, also of the registry store (where its INI file would be):
+  // the place of the files that go with the settings.
+  std::string Folder() const;
+
   // The file (or registry key) of the last Open; empty before the first.
   const std::string& Location() const { return location_; }
 

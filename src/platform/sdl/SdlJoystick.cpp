@@ -2,15 +2,9 @@
 
 #include <SDL.h>
 
-#include <algorithm>
+#include "platform/sdl/JoystickStates.h"
 
 namespace zarvex {
-
-namespace {
-constexpr int kAxisX = 0;
-constexpr int kAxisY = 1;
-constexpr int kButtonStates = InputStateCount - InputButton1;  // Button1-Button32
-}  // namespace
 
 TSdlJoystick::TSdlJoystick(int deviceIndex) : deviceIndex_(deviceIndex) {
   // Whether the main window is in front is the input component's rule; SDL must not mute
@@ -46,23 +40,7 @@ TInputStates TSdlJoystick::Read() {
   FollowDevice();
   if (joystick_ == nullptr) return 0;
 
-  TInputStates states = 0;
-  const int axes = SDL_JoystickNumAxes(joystick_);
-  if (axes > kAxisX) {
-    const int x = ScaleJoystickAxis(SDL_JoystickGetAxis(joystick_, kAxisX));
-    if (x < 0) states |= InputState(InputLeft);
-    if (x > 0) states |= InputState(InputRight);
-  }
-  if (axes > kAxisY) {
-    const int y = ScaleJoystickAxis(SDL_JoystickGetAxis(joystick_, kAxisY));
-    if (y < 0) states |= InputState(InputUp);
-    if (y > 0) states |= InputState(InputDown);
-  }
-  const int buttons = std::min(SDL_JoystickNumButtons(joystick_), kButtonStates);
-  for (int button = 0; button < buttons; ++button) {
-    if (SDL_JoystickGetButton(joystick_, button) != 0) states |= InputState(InputButton1 + button);
-  }
-  return states;
+  return PlainJoystickStates(joystick_);
 }
 
 }  // namespace zarvex

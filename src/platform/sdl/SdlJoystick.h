@@ -4,6 +4,7 @@
 
 #include <SDL_joystick.h>
 
+#include "platform/sdl/JoystickStates.h"
 #include "shell/InputComponent.h"
 
 namespace zarvex {
@@ -17,8 +18,7 @@ class TSdlJoystick final : public IJoystickReader {
   TSdlJoystick& operator=(const TSdlJoystick&) = delete;
 
   // Updates SDL's joystick states and device list, then reports the joystick now at the device
-  // index: axis X below/above the centre turns on Left/Right, axis Y Up/Down (axes scaled to
-  // -1000..+1000, no dead zone), button n (0-31) Button(n+1).
+  // index by the plain joystick rules (PlainJoystickStates).
   TInputStates Read() override;
 
  private:
@@ -28,10 +28,5 @@ class TSdlJoystick final : public IJoystickReader {
   bool started_ = false;
   SDL_Joystick* joystick_ = nullptr;
 };
-
-// An SDL axis position on the -1000..+1000 scale, truncated towards the centre.
-constexpr int ScaleJoystickAxis(Sint16 position) {
-  return position * 1000 / SDL_JOYSTICK_AXIS_MAX;
-}
 
 }  // namespace zarvex

@@ -160,6 +160,9 @@ TEST(QtSettingsStore, EveryValueRoundTripsThroughTheFileUnderItsOwnName) {
   saved.StateSlot = 9;
   saved.Rewind = false;
   saved.RewindMemory = 1000;
+  saved.Gamepads = {TGamepadChoice{"030000005e0400008e02000010010000", "Pad, \"Pro\"; 2"}, {}};
+  saved.GamepadMaps = {{"030000005e0400008e02000010010000", {9, 0, 4, 6, -1, 2}},
+                       {"05000000c82d00000160000000010000", {0, 1, 2, 3, -1, -1}}};
   // Texts that the INI format quotes or escapes.
   saved.RecentFiles = {"/games/a, b.nes", "C:\\Games\\\"Quoted\" name.nes", "@Variant(0)",
                        "  blanks around  ",
