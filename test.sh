@@ -9,9 +9,9 @@ cd "$(dirname "$0")"
 
 scripts/install-deps.sh
 scripts/configure.sh build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVEX_SANITIZE=ON \
-  -DZARVEX_WERROR=ON -DZARVEX_TEST_HOOKS=ON -DZARVEX_LIBRETRO=ON
+  -DZARVEX_WERROR=ON -DZARVEX_TEST_HOOKS=ON -DZARVEX_LIBRETRO=ON -DZARVEX_PYTHON=ON
 cmake --build build/test
-scripts/configure.sh build/default -DCMAKE_BUILD_TYPE=Release
+scripts/configure.sh build/default -DCMAKE_BUILD_TYPE=Release -DZARVEX_PYTHON=ON
 cmake --build build/default
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

@@ -22,6 +22,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION otherosfs)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS timgm6mb-soundfont)
+# The Python package imports NumPy.
+if(ZARVEX_PYTHON)
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", python3, python3-numpy")
+endif()
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 # Folders the package shares with the system stay root's, mode 755.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

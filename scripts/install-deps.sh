@@ -15,6 +15,7 @@ packages=(
   fonts-dejavu-core fonts-noto-core fonts-noto-extra
   clang libclang-rt-14-dev
   retroarch-dev retroarch
+  pybind11-dev python3-dev python3-numpy python3-pytest
 )
 
 missing=()

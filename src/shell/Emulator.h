@@ -97,6 +97,7 @@ class TEmulator {
   // work RAM, for an owner that keeps the save itself or looks into the game's memory.
   std::span<std::uint8_t> BatteryRam();
   std::span<std::uint8_t> WorkRam() { return machine_.WorkRam; }
+  std::span<const std::uint8_t> WorkRam() const { return machine_.WorkRam; }
   // Cleared, no battery file is read or written: the owner fills and keeps BatteryRam() itself.
   void SetBatteryFiles(bool on) { cartridge_.BatteryFiles = on; }
 

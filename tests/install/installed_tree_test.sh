@@ -2,7 +2,8 @@
 # `cmake --install` of the build into a temporary prefix puts every file in its place, and the
 # installed programs run from there: zarvex-run --help and --list-midi-ports (which loads the
 # installed MIDI module), and the installed demo cartridge for 60 frames, which writes its
-# battery file to the current directory.
+# battery file to the current directory; with the Python module built, the installed package
+# steps the installed demo.
 #   installed_tree_test.sh BUILD_DIR
 set -u
 build=$1
@@ -94,4 +95,22 @@ grep -qxF 'Loading Cartridge : "zarvex-demo.nes".' "$work/run.txt" ||
 [[ -f zarvex-demo.sav ]] || fail "no battery file zarvex-demo.sav in the current folder"
 size=$(stat -c %s zarvex-demo.sav)
 [[ $size -eq 8192 ]] || fail "battery file has $size bytes, expected 8192"
+
+# A build with the Python module installs the package zarvex, which runs the installed demo from
+# the prefix. ZARVEX_TEST_PYTHON names the interpreter (and ZARVEX_TEST_PYTHON_PRELOAD what a
+# sanitized module needs loaded first).
+if [[ -f $build/python/zarvex/__init__.py ]]; then
+  package=$prefix/lib/python3/dist-packages
+  [[ -s $package/zarvex/__init__.py ]] || fail "no Python package at lib/python3/dist-packages/zarvex"
+  ls "$package"/zarvex/_machines*.so >/dev/null 2>&1 || fail "no extension module in the Python package"
+  ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0 LD_PRELOAD=${ZARVEX_TEST_PYTHON_PRELOAD:-} PYTHONPATH=$package "${ZARVEX_TEST_PYTHON:-python3}" -c "
+import sys, zarvex
+assert zarvex.__file__.startswith(sys.argv[1]), zarvex.__file__
+env = zarvex.Env(sys.argv[2])
+env.reset(seed=0)
+print(env.step(zarvex.RIGHT)[4]['frame'])
+" "$package" "$prefix/share/zarvex/zarvex-demo.nes" >"$work/python.txt" 2>&1 ||
+    fail "the installed Python package: $(cat "$work/python.txt")"
+  [[ $(cat "$work/python.txt") == 4 ]] || fail "the installed package stepped: $(cat "$work/python.txt")"
+fi
 echo "PASS"

@@ -1,0 +1,69 @@
+// n learning machines stepped together on worker threads, each machine's results written into
+// its row of the caller's arrays. The machines share nothing: each holds its own copy of the
+// image, and each step of a machine is one thread's.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "python/LearningMachine.h"
+#include "python/Observation.h"
+
+namespace zarvex {
+
+// One step of the pool: per machine, the buttons, the frames to run, and whether to go back to
+// the start state first (the frames then run with no button held). Rows of observations and
+// RAM follow the machines' order; a null pointer leaves that output out.
+struct TPoolStep {
+  const std::uint8_t* Buttons = nullptr;
+  const std::int32_t* Frames = nullptr;
+  const std::uint8_t* Restart = nullptr;
+  std::uint8_t* Observations = nullptr;
+  std::uint8_t* Ram = nullptr;
+  std::uint64_t* FrameNumbers = nullptr;
+};
+
+class TMachinePool {
+ public:
+  // threads 0: one per core, never more than the machines. Throws as TLearningMachine does.
+  TMachinePool(const std::string& romPath, int machines, TObservationKind kind, int threads = 0);
+  ~TMachinePool();
+  TMachinePool(const TMachinePool&) = delete;
+  TMachinePool& operator=(const TMachinePool&) = delete;
+
+  int Size() const { return static_cast<int>(machines_.size()); }
+  int Threads() const { return static_cast<int>(workers_.size()) + 1; }
+  TLearningMachine& Machine(int index) { return *machines_[static_cast<std::size_t>(index)]; }
+  TObservationKind Kind() const { return kind_; }
+
+  // Blocks until every machine has stepped; rethrows the first machine's error.
+  void Step(const TPoolStep& step);
+
+ private:
+  void StepMachines();
+  void Work();
+
+  std::vector<std::unique_ptr<TLearningMachine>> machines_;
+  TObservationKind kind_;
+  std::vector<std::thread> workers_;  // the calling thread steps machines too
+  // A step wakes the workers by its generation and waits for busy_ to reach 0. Both sides spin a
+  // little before they sleep: a wake-up through the scheduler costs more than a short step.
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable done_;
+  std::atomic<std::uint64_t> generation_ = 0;
+  std::atomic<int> busy_ = 0;
+  std::atomic<bool> stopping_ = false;
+  std::atomic<int> next_ = 0;  // the next machine to step
+  TPoolStep step_;
+  std::vector<std::exception_ptr> errors_;  // per machine
+};
+
+}  // namespace zarvex
