@@ -83,6 +83,10 @@ void TMachinePool::StepMachines() {
     } catch (...) {
       errors_[row] = std::current_exception();
     }
+    if (stepped_.fetch_add(1) + 1 == Size()) {
+      std::lock_guard lock(mutex_);
+      done_.notify_one();
+    }
   }
 }
 
@@ -97,10 +101,6 @@ void TMachinePool::Work() {
     if (stopping_) return;
     seen = generation_.load();
     StepMachines();
-    if (busy_.fetch_sub(1) == 1) {
-      std::lock_guard lock(mutex_);
-      done_.notify_one();
-    }
   }
 }
 
@@ -109,13 +109,13 @@ void TMachinePool::Step(const TPoolStep& step) {
   {
     std::lock_guard lock(mutex_);
     step_ = step;
+    stepped_ = 0;
     next_ = 0;
-    busy_ = static_cast<int>(workers_.size());
     ++generation_;
   }
   wake_.notify_all();
   StepMachines();
-  const auto finished = [&] { return busy_.load() == 0; };
+  const auto finished = [&] { return stepped_.load() == Size(); };
   if (!SpinUntil(finished)) {
     std::unique_lock lock(mutex_);
     done_.wait(lock, finished);

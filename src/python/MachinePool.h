@@ -53,13 +53,15 @@ class TMachinePool {
   std::vector<std::unique_ptr<TLearningMachine>> machines_;
   TObservationKind kind_;
   std::vector<std::thread> workers_;  // the calling thread steps machines too
-  // A step wakes the workers by its generation and waits for busy_ to reach 0. Both sides spin a
-  // little before they sleep: a wake-up through the scheduler costs more than a short step.
+  // A step wakes the workers by its generation and waits until every machine has stepped, not
+  // for every worker: one the system wakes late finds nothing left and holds nothing up. Both
+  // sides spin a little before they sleep: a wake-up through the scheduler costs more than a
+  // short step.
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable done_;
   std::atomic<std::uint64_t> generation_ = 0;
-  std::atomic<int> busy_ = 0;
+  std::atomic<int> stepped_ = 0;  // machines done in this step
   std::atomic<bool> stopping_ = false;
   std::atomic<int> next_ = 0;  // the next machine to step
   TPoolStep step_;
