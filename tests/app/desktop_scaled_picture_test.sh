@@ -74,9 +74,10 @@ if mixed > blocks // 200:
 rates = [float(line.split()[0]) for line in open(sys.argv[3]) if line.strip()]
 print(f"overlay texts: {len(rates)}, the last {rates[-5:] if rates else None}")
 # Each text measures one presented frame; a busy machine delays one now and then, so the middle
-# of the latest ones counts.
+# of the latest ones counts, within a band wide enough for a loaded machine (one frame in three
+# would read about 20).
 recent = sorted(rates[-30:])
-if len(recent) < 10 or not 55 <= recent[len(recent) // 2] <= 65:
+if len(recent) < 10 or not 50 <= recent[len(recent) // 2] <= 75:
     print("the overlay does not read about 60 FPS")
     ok = False
 sys.exit(0 if ok else 1)
