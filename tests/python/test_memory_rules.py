@@ -25,9 +25,9 @@ DECODED = [
 ]
 
 
-@pytest.mark.parametrize("spec,value", DECODED)
-def test_variables_decode_as_their_type_says(ram_rom, spec, value):
-    env = zarvex.Env(ram_rom, observation="ram", variables={"v": spec})
+@pytest.mark.parametrize("layout,value", DECODED)
+def test_variables_decode_as_their_type_says(ram_rom, layout, value):
+    env = zarvex.Env(ram_rom, observation="ram", variables={"v": layout})
     env.reset()
     _, _, _, _, info = env.step(0)
     assert info["v"] == value

@@ -151,7 +151,6 @@ except ImportError:
         the unwrapped environment, and use as a context manager."""
 
         render_mode = None
-        spec = None
         _np_random = None
         _np_random_seed = None
 

@@ -29,14 +29,14 @@ _UNARY = {"zero": ("equal", 0), "nonzero": ("not-equal", 0),
 
 
 class Variable:
-    def __init__(self, name, spec):
-        if isinstance(spec, dict):
-            address, kind = spec.get("address"), spec.get("type", "|u1")
+    def __init__(self, name, layout):
+        if isinstance(layout, dict):
+            address, kind = layout.get("address"), layout.get("type", "|u1")
         else:
             try:
-                address, kind = spec
+                address, kind = layout
             except (TypeError, ValueError):
-                raise ValueError(f"variable {name!r}: give (address, type), not {spec!r}") from None
+                raise ValueError(f"variable {name!r}: give (address, type), not {layout!r}") from None
         if isinstance(address, bool) or not isinstance(address, (int, np.integer)) \
                 or not 0 <= address <= 0x1FFF:
             raise ValueError(f"variable {name!r}: the address must be 0-0x1FFF, not {address!r}")
@@ -71,7 +71,7 @@ class Variable:
 class MemoryRules:
     def __init__(self, variables=None, reward=None, done=None, done_condition="any"):
         variables = dict(variables or {})
-        self.variables = [Variable(name, spec) for name, spec in variables.items()]
+        self.variables = [Variable(name, layout) for name, layout in variables.items()]
         index = {variable.name: k for k, variable in enumerate(self.variables)}
 
         def known(name, what):
