@@ -1,6 +1,7 @@
 // A virtual SDL device plugged in for the life of the object: a game controller of SDL's standard
-// layout (buttons and axes numbered as SDL_GameControllerButton and SDL_GameControllerAxis), or a
-// joystick of no known kind with two axes, eight buttons and a hat.
+// layout (buttons and axes numbered as SDL_GameControllerButton and SDL_GameControllerAxis), a
+// joystick of no known kind with two axes, eight buttons and a hat, or a plain joystick with
+// three axes and 34 buttons (two more than there are button states) and no hat.
 #pragma once
 
 #include <SDL.h>
@@ -11,16 +12,17 @@ namespace zarvex::test {
 
 class TVirtualPad {
  public:
-  enum TKind { GameController, PlainWithHat };
+  enum TKind { GameController, PlainWithHat, PlainJoystick };
 
   explicit TVirtualPad(TKind kind, const char* name = "Virtual pad", Uint16 product = 1) {
     SDL_VirtualJoystickDesc desc{};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
     const bool controller = kind == GameController;
     desc.type = controller ? SDL_JOYSTICK_TYPE_GAMECONTROLLER : SDL_JOYSTICK_TYPE_UNKNOWN;
-    desc.naxes = controller ? SDL_CONTROLLER_AXIS_MAX : 2;
-    desc.nbuttons = controller ? SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1 : 8;
-    desc.nhats = controller ? 0 : 1;
+    const bool plain = kind == PlainJoystick;
+    desc.naxes = controller ? SDL_CONTROLLER_AXIS_MAX : plain ? 3 : 2;
+    desc.nbuttons = controller ? SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1 : plain ? 34 : 8;
+    desc.nhats = kind == PlainWithHat ? 1 : 0;
     desc.vendor_id = 0x1209;
     desc.product_id = product;
     desc.name = name;

@@ -8,45 +8,16 @@
 #include "machine/ControllerPorts.h"
 #include "machine/Machine.h"
 #include "platform/sdl/SdlJoystick.h"
+#include "platform/sdl/VirtualPad.h"
 #include "shell/KeyBinding.h"
 
 namespace zarvex {
 namespace {
 
-constexpr int kAxes = 3;
-constexpr int kButtons = 34;  // two more than there are button states
-
-// A virtual joystick plugged in for the life of the object.
-class TVirtualJoystick {
+// A plain virtual joystick plugged in for the life of the object.
+class TVirtualJoystick : public test::TVirtualPad {
  public:
-  TVirtualJoystick() {
-    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, kAxes, kButtons, 0);
-    if (index >= 0) {
-      id_ = SDL_JoystickGetDeviceInstanceID(index);
-      joystick_ = SDL_JoystickOpen(index);
-    }
-  }
-  ~TVirtualJoystick() { Unplug(); }
-  TVirtualJoystick(const TVirtualJoystick&) = delete;
-  TVirtualJoystick& operator=(const TVirtualJoystick&) = delete;
-
-  bool Plugged() const { return joystick_ != nullptr; }
-  void Axis(int axis, Sint16 value) { SDL_JoystickSetVirtualAxis(joystick_, axis, value); }
-  void Button(int button, bool down) {
-    SDL_JoystickSetVirtualButton(joystick_, button, down ? SDL_PRESSED : SDL_RELEASED);
-  }
-  void Unplug() {
-    if (joystick_ == nullptr) return;
-    SDL_JoystickClose(joystick_);
-    joystick_ = nullptr;
-    for (int index = 0; index < SDL_NumJoysticks(); ++index) {
-      if (SDL_JoystickGetDeviceInstanceID(index) == id_) SDL_JoystickDetachVirtual(index);
-    }
-  }
-
- private:
-  SDL_JoystickID id_ = -1;
-  SDL_Joystick* joystick_ = nullptr;
+  TVirtualJoystick() : TVirtualPad(PlainJoystick) {}
 };
 
 class SdlJoystickTest : public ::testing::Test {
