@@ -610,6 +610,13 @@ void SendKey(QEvent::Type type, int key, bool autoRepeat = false,
   QApplication::sendEvent(target != nullptr ? target : QApplication::activeWindow(), &event);
 }
 
+// Another window comes to the front, as a click on it would bring it.
+void BringToFront(QWidget& other) {
+  other.show();
+  other.activateWindow();
+  QApplication::setActiveWindow(&other);
+}
+
 void TypeKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   SendKey(QEvent::KeyPress, key, false, modifiers);
   SendKey(QEvent::KeyRelease, key, false, modifiers);
@@ -703,9 +710,7 @@ TEST_F(MainWindowTest, TabHeldFastForwardsUntilReleasedOrTheWindowLosesTheFocus)
                                  note("released");
                                  SendKey(QEvent::KeyPress, Qt::Key_Tab);
                                  note("pressed again");
-                                 other.show();
-                                 other.activateWindow();
-                                 QApplication::setActiveWindow(&other);
+                                 BringToFront(other);
                                }},
                               {[&] { return !window->isActiveWindow(); },
                                [&] {
@@ -750,9 +755,7 @@ TEST_F(MainWindowTest, BackspaceHeldRewindsUntilReleasedOrTheWindowLosesTheFocus
                                [&] {
                                  SendKey(QEvent::KeyPress, Qt::Key_Backspace);
                                  note("pressed again");
-                                 other.show();
-                                 other.activateWindow();
-                                 QApplication::setActiveWindow(&other);
+                                 BringToFront(other);
                                }},
                               {[&] { return !window->isActiveWindow(); },
                                [&] {
@@ -868,11 +871,7 @@ TEST_F(MainWindowTest, PauseWhenInactiveLeavesTheUsersPauseAsItIs) {
   Machine& machine = TEmulatorTestAccess::MachineOf(window->Core());
   const auto frame = [&] { return static_cast<int>(machine.WorkRam[kPadNmis]); };
   QWidget other;
-  const auto away = [&] {
-    other.show();
-    other.activateWindow();
-    QApplication::setActiveWindow(&other);
-  };
+  const auto away = [&] { BringToFront(other); };
   const auto back = [&] {
     window->activateWindow();
     QApplication::setActiveWindow(window.get());
