@@ -34,16 +34,7 @@ std::string Pads() {
   return test::TestRom("runner_pads");
 }
 
-// A message pump that runs a callback with the number of each frame it handles.
-class TCallbackPump final : public IMessagePump {
- public:
-  void ProcessMessages() override {
-    ++Frames;
-    if (OnFrame) OnFrame(Frames);
-  }
-  std::function<void(int)> OnFrame;
-  int Frames = 0;
-};
+using test::TCallbackPump;
 
 // The window's two views, counted; setting up the emulation view fails while Fail is set, as a
 // malformed full-screen mode makes it fail, and runs OnEmulationView, as the window's events

@@ -22,15 +22,7 @@
 namespace zarvex {
 namespace {
 
-class TCallbackPump final : public IMessagePump {
- public:
-  void ProcessMessages() override {
-    ++Frames;
-    if (OnFrame) OnFrame(Frames);
-  }
-  std::function<void(int)> OnFrame;
-  int Frames = 0;
-};
+using test::TCallbackPump;
 
 class TCountingPresenter final : public IFramePresenter {
  public:

@@ -70,16 +70,11 @@ struct TRecordedRun {
   std::vector<std::size_t> countAtFrame;  // messages before the pump of frame f
 };
 
-class TFramePump final : public IMessagePump {
- public:
-  void ProcessMessages() override { OnFrame(++Frames); }
-  std::function<void(int)> OnFrame;
-  int Frames = 0;
-};
+using test::TCallbackPump;
 
 TRecordedRun RunMelodyFastForwarding(int from, int to) {
   TMidiEventLog midi;
-  TFramePump pump;
+  TCallbackPump pump;
   TRethrowingErrors errors;
   TEmulatorHost host;
   host.Midi = &midi;
@@ -165,7 +160,7 @@ TEST(EmulatorSpeed, AdvancedFramesSoundAsRunningOnes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.pauseAt) + ", " + std::to_string(c.advances) + " advances");
     TMidiEventLog midi;
-    TFramePump pump;
+    TCallbackPump pump;
     TRethrowingErrors errors;
     TEmulatorHost host;
     host.Midi = &midi;

@@ -48,6 +48,17 @@ class TScriptedPump final : public IMessagePump {
   Machine& machine_;
 };
 
+// A message pump that runs a callback with the number of each frame it handles, from 1.
+class TCallbackPump final : public IMessagePump {
+ public:
+  void ProcessMessages() override {
+    ++Frames;
+    if (OnFrame) OnFrame(Frames);
+  }
+  std::function<void(int)> OnFrame;
+  int Frames = 0;
+};
+
 // A pump that keeps the machine running for a number of frames, then stops it.
 class TFrameLimitPump final : public IMessagePump {
  public:
