@@ -26,6 +26,8 @@ struct TCartridgeInfo {
   std::int32_t MirrorBit = 0;
 
   bool HasBattery() const { return (HeaderFlags & HeaderBatteryBit) != 0; }
+  // Without CHR data the patterns live in RAM of the cartridge's own, in video memory.
+  bool HasChrRam() const { return ChrPages == 0; }
 };
 
 }  // namespace zarvex

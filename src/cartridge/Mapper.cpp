@@ -93,7 +93,7 @@ void ResetMmc1(TCartridgeBoard& m, const TCartridgeInfo& cartridge) {
   m.Mapper.Mmc1ShiftCount = 0;
   m.Mapper.Mmc1ShiftValue = 0;
   m.Mapper.Mmc1MirrorOffset =
-      ((cartridge.HeaderFlags & HeaderMirrorBit) != 0 && cartridge.ChrPages == 0) ? 0x800 : 0;
+      ((cartridge.HeaderFlags & HeaderMirrorBit) != 0 && cartridge.HasChrRam()) ? 0x800 : 0;
   m.Mapper.MirrorBit = cartridge.MirrorBit;
 }
 

@@ -396,10 +396,9 @@ void TEmulator::SaveState(std::vector<std::uint8_t>& into) const {
 
 void TEmulator::WriteState(std::vector<std::uint8_t>& into, TStatePicture picture) const {
   NeedStartedCartridge();
-  const bool hasChrRam = cartridge_.Info.ChrPages == 0;
   TStateWriter out(std::move(into));
   out.Reserve(kStateRoom);
-  TMachineState::Write(machine_, hasChrRam, out, picture);
+  TMachineState::Write(machine_, cartridge_.Info.HasChrRam(), out, picture);
   TBoardState::Of(machine_).Write(out, cartridge_.Info);
   into = out.Take();
 }
@@ -412,9 +411,8 @@ void TEmulator::LoadState(std::span<const std::uint8_t> state) {
 
 void TEmulator::ApplyState(std::span<const std::uint8_t> state) {
   NeedStartedCartridge();
-  const bool hasChrRam = cartridge_.Info.ChrPages == 0;
   const TStateSections sections(state);
-  const auto machineState = TMachineState::Read(sections, hasChrRam);
+  const auto machineState = TMachineState::Read(sections, cartridge_.Info.HasChrRam());
   const TBoardState board = TBoardState::Read(sections, machine_, cartridge_.Info);
   // Checked whole: from here nothing can fail.
   machineState->ApplyTo(machine_);

@@ -73,8 +73,8 @@ void TEmulator::RewindWhileHeld() {
 // The history's last frames, whose drawn frame's state has been dropped, are not gone back to.
 bool TEmulator::StepBack() {
   if (history_.Frames() == 0) return false;
-  const bool hasChrRam = cartridge_.Info.ChrPages == 0;
-  const auto target = TMachineState::Read(TStateSections(history_.Older(1)), hasChrRam);
+  const auto target =
+      TMachineState::Read(TStateSections(history_.Older(1)), cartridge_.Info.HasChrRam());
   const bool redraw = target->Picture == TStatePicture::LastRow;
   const auto drawnAgo = machine_.DrawEveryFrame
                             ? std::size_t{0}
