@@ -44,7 +44,10 @@ TMachinePool::TMachinePool(const std::string& romPath, int machines, TObservatio
   if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   threads = std::max(1, std::min(threads, machines));
   errors_.resize(static_cast<std::size_t>(machines));
-  for (int worker = 1; worker < threads; ++worker) workers_.emplace_back([this] { Work(); });
+  taken_ = std::make_unique<std::atomic<bool>[]>(static_cast<std::size_t>(machines));
+  for (int worker = 1; worker < threads; ++worker) {
+    workers_.emplace_back([this, worker] { Work(worker); });
+  }
 }
 
 TMachinePool::~TMachinePool() {
@@ -56,41 +59,45 @@ TMachinePool::~TMachinePool() {
   for (std::thread& worker : workers_) worker.join();
 }
 
-// Every thread takes the next machine not yet taken, so that a thread the system keeps waiting
-// holds up one machine, not a share of them.
-void TMachinePool::StepMachines() {
+void TMachinePool::StepMachines(int thread) {
   const std::size_t obsBytes = ObservationShape(kind_).Bytes();
-  for (;;) {
-    const int index = next_.fetch_add(1);
-    if (index >= Size()) return;
-    const auto row = static_cast<std::size_t>(index);
-    try {
-      TLearningMachine& machine = *machines_[row];
-      std::uint8_t buttons = step_.Buttons != nullptr ? step_.Buttons[row] : 0;
-      if (step_.Restart != nullptr && step_.Restart[row] != 0) {
-        machine.Restart();
-        buttons = 0;
-      }
-      machine.Step(buttons, step_.Frames != nullptr ? step_.Frames[row] : 0);
-      if (step_.Observations != nullptr) {
-        WriteObservation(kind_, machine.Emulator(), step_.Observations + row * obsBytes);
-      }
-      if (step_.Ram != nullptr) {
-        const auto ram = machine.Emulator().WorkRam();
-        std::copy(ram.begin(), ram.end(), step_.Ram + row * WorkRamSize);
-      }
-      if (step_.FrameNumbers != nullptr) step_.FrameNumbers[row] = machine.Emulator().FrameNumber();
-    } catch (...) {
-      errors_[row] = std::current_exception();
-    }
-    if (stepped_.fetch_add(1) + 1 == Size()) {
-      std::lock_guard lock(mutex_);
-      done_.notify_one();
-    }
+  const auto machines = static_cast<std::size_t>(Size());
+  const auto threads = static_cast<std::size_t>(Threads());
+  for (auto row = static_cast<std::size_t>(thread); row < machines; row += threads) {
+    if (!taken_[row].exchange(true)) StepMachine(row, obsBytes);
+  }
+  for (std::size_t row = 0; row < machines; ++row) {
+    if (!taken_[row].exchange(true)) StepMachine(row, obsBytes);
   }
 }
 
-void TMachinePool::Work() {
+void TMachinePool::StepMachine(std::size_t row, std::size_t obsBytes) {
+  try {
+    TLearningMachine& machine = *machines_[row];
+    std::uint8_t buttons = step_.Buttons != nullptr ? step_.Buttons[row] : 0;
+    if (step_.Restart != nullptr && step_.Restart[row] != 0) {
+      machine.Restart();
+      buttons = 0;
+    }
+    machine.Step(buttons, step_.Frames != nullptr ? step_.Frames[row] : 0);
+    if (step_.Observations != nullptr) {
+      WriteObservation(kind_, machine.Emulator(), step_.Observations + row * obsBytes);
+    }
+    if (step_.Ram != nullptr) {
+      const auto ram = machine.Emulator().WorkRam();
+      std::copy(ram.begin(), ram.end(), step_.Ram + row * WorkRamSize);
+    }
+    if (step_.FrameNumbers != nullptr) step_.FrameNumbers[row] = machine.Emulator().FrameNumber();
+  } catch (...) {
+    errors_[row] = std::current_exception();
+  }
+  if (stepped_.fetch_add(1) + 1 == Size()) {
+    std::lock_guard lock(mutex_);
+    done_.notify_one();
+  }
+}
+
+void TMachinePool::Work(int thread) {
   std::uint64_t seen = 0;
   for (;;) {
     const auto woken = [&] { return stopping_.load() || generation_.load() != seen; };
@@ -100,7 +107,7 @@ void TMachinePool::Work() {
     }
     if (stopping_) return;
     seen = generation_.load();
-    StepMachines();
+    StepMachines(thread);
   }
 }
 
@@ -110,11 +117,13 @@ void TMachinePool::Step(const TPoolStep& step) {
     std::lock_guard lock(mutex_);
     step_ = step;
     stepped_ = 0;
-    next_ = 0;
+    // A worker still looking over the last step may take a machine as soon as its flag falls:
+    // each store releases the step written above to it.
+    for (int row = 0; row < Size(); ++row) taken_[row] = false;
     ++generation_;
   }
   wake_.notify_all();
-  StepMachines();
+  StepMachines(0);
   const auto finished = [&] { return stepped_.load() == Size(); };
   if (!SpinUntil(finished)) {
     std::unique_lock lock(mutex_);

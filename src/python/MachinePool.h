@@ -47,8 +47,9 @@ class TMachinePool {
   void Step(const TPoolStep& step);
 
  private:
-  void StepMachines();
-  void Work();
+  void StepMachines(int thread);
+  void StepMachine(std::size_t row, std::size_t obsBytes);
+  void Work(int thread);
 
   std::vector<std::unique_ptr<TLearningMachine>> machines_;
   TObservationKind kind_;
@@ -63,7 +64,10 @@ class TMachinePool {
   std::atomic<std::uint64_t> generation_ = 0;
   std::atomic<int> stepped_ = 0;  // machines done in this step
   std::atomic<bool> stopping_ = false;
-  std::atomic<int> next_ = 0;  // the next machine to step
+  // Per machine, whether a thread has taken it in this step. Each thread takes its own machines
+  // first (machine k, k + threads, ...), so a machine stays in one core's cache from step to
+  // step, then any left: one the system keeps waiting holds up one machine, not a share of them.
+  std::unique_ptr<std::atomic<bool>[]> taken_;
   TPoolStep step_;
   std::vector<std::exception_ptr> errors_;  // per machine
 };
