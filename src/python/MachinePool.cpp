@@ -44,7 +44,7 @@ TMachinePool::TMachinePool(const std::string& romPath, int machines, TObservatio
   if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   threads = std::max(1, std::min(threads, machines));
   errors_.resize(static_cast<std::size_t>(machines));
-  taken_ = std::make_unique<std::atomic<bool>[]>(static_cast<std::size_t>(machines));
+  turns_ = std::make_unique<TMachineTurn[]>(static_cast<std::size_t>(machines));
   for (int worker = 1; worker < threads; ++worker) {
     workers_.emplace_back([this, worker] { Work(worker); });
   }
@@ -59,19 +59,23 @@ TMachinePool::~TMachinePool() {
   for (std::thread& worker : workers_) worker.join();
 }
 
-void TMachinePool::StepMachines(int thread) {
-  const std::size_t obsBytes = ObservationShape(kind_).Bytes();
+void TMachinePool::StepMachines(int thread, std::uint64_t step) {
   const auto machines = static_cast<std::size_t>(Size());
   const auto threads = static_cast<std::size_t>(Threads());
   for (auto row = static_cast<std::size_t>(thread); row < machines; row += threads) {
-    if (!taken_[row].exchange(true)) StepMachine(row, obsBytes);
+    if (TakeMachine(row, step)) RunMachine(row, step);
   }
   for (std::size_t row = 0; row < machines; ++row) {
-    if (!taken_[row].exchange(true)) StepMachine(row, obsBytes);
+    if (TakeMachine(row, step)) RunMachine(row, step);
   }
 }
 
-void TMachinePool::StepMachine(std::size_t row, std::size_t obsBytes) {
+bool TMachinePool::TakeMachine(std::size_t row, std::uint64_t step) {
+  std::uint64_t taken = turns_[row].Taken.load();
+  return taken < step && turns_[row].Taken.compare_exchange_strong(taken, step);
+}
+
+void TMachinePool::RunMachine(std::size_t row, std::uint64_t step) {
   try {
     TLearningMachine& machine = *machines_[row];
     std::uint8_t buttons = step_.Buttons != nullptr ? step_.Buttons[row] : 0;
@@ -80,9 +84,6 @@ void TMachinePool::StepMachine(std::size_t row, std::size_t obsBytes) {
       buttons = 0;
     }
     machine.Step(buttons, step_.Frames != nullptr ? step_.Frames[row] : 0);
-    if (step_.Observations != nullptr) {
-      WriteObservation(kind_, machine.Emulator(), step_.Observations + row * obsBytes);
-    }
     if (step_.Ram != nullptr) {
       const auto ram = machine.Emulator().WorkRam();
       std::copy(ram.begin(), ram.end(), step_.Ram + row * WorkRamSize);
@@ -90,11 +91,53 @@ void TMachinePool::StepMachine(std::size_t row, std::size_t obsBytes) {
     if (step_.FrameNumbers != nullptr) step_.FrameNumbers[row] = machine.Emulator().FrameNumber();
   } catch (...) {
     errors_[row] = std::current_exception();
+    const int parts = parts_.load();
+    turns_[row].Parts = step << 32 | static_cast<std::uint64_t>(parts);
+    PartsDone(parts);
+    return;
   }
-  if (stepped_.fetch_add(1) + 1 == Size()) {
+  turns_[row].Parts = step << 32;  // its parts may be taken from now on
+  WriteParts(row, step);
+}
+
+bool TMachinePool::TakePart(std::size_t row, std::uint64_t step, int& part) {
+  const auto parts = static_cast<std::uint64_t>(parts_.load(std::memory_order_relaxed));
+  std::uint64_t value = turns_[row].Parts.load();
+  while (value >> 32 == step && (value & 0xFFFFFFFF) < parts) {
+    if (turns_[row].Parts.compare_exchange_weak(value, value + 1)) {
+      part = static_cast<int>(value & 0xFFFFFFFF);
+      return true;
+    }
+  }
+  return false;
+}
+
+void TMachinePool::WritePart(std::size_t row, int part) {
+  if (step_.Observations != nullptr) {
+    const std::size_t bytes = ObservationShape(kind_).Bytes();
+    WriteObservationPart(kind_, machines_[row]->Emulator(), step_.Observations + row * bytes, part);
+  }
+  PartsDone(1);
+}
+
+void TMachinePool::WriteParts(std::size_t row, std::uint64_t step) {
+  for (int part = 0; TakePart(row, step, part);) WritePart(row, part);
+}
+
+void TMachinePool::PartsDone(int parts) {
+  if (finished_.fetch_add(parts) + parts == total_.load()) {
     std::lock_guard lock(mutex_);
     done_.notify_one();
   }
+}
+
+bool TMachinePool::HelpUntilDone(std::uint64_t step) {
+  const auto machines = static_cast<std::size_t>(Size());
+  return SpinUntil([&] {
+           for (std::size_t row = 0; row < machines; ++row) WriteParts(row, step);
+           return generation_.load() != step || finished_.load() == total_.load();
+         }) &&
+         generation_.load() == step;
 }
 
 void TMachinePool::Work(int thread) {
@@ -107,27 +150,28 @@ void TMachinePool::Work(int thread) {
     }
     if (stopping_) return;
     seen = generation_.load();
-    StepMachines(thread);
+    StepMachines(thread, seen);
+    HelpUntilDone(seen);
   }
 }
 
 void TMachinePool::Step(const TPoolStep& step) {
   std::fill(errors_.begin(), errors_.end(), nullptr);
+  std::uint64_t number = 0;
   {
     std::lock_guard lock(mutex_);
     step_ = step;
-    stepped_ = 0;
-    // A worker still looking over the last step may take a machine as soon as its flag falls:
-    // each store releases the step written above to it.
-    for (int row = 0; row < Size(); ++row) taken_[row] = false;
-    ++generation_;
+    const int parts = step.Observations != nullptr ? ObservationParts(kind_) : 1;
+    parts_ = parts;
+    total_ = parts * Size();
+    finished_ = 0;
+    number = ++generation_;
   }
   wake_.notify_all();
-  StepMachines(0);
-  const auto finished = [&] { return stepped_.load() == Size(); };
-  if (!SpinUntil(finished)) {
+  StepMachines(0, number);
+  if (!HelpUntilDone(number)) {
     std::unique_lock lock(mutex_);
-    done_.wait(lock, finished);
+    done_.wait(lock, [&] { return finished_.load() == total_.load(); });
   }
   for (const std::exception_ptr& error : errors_) {
     if (error) std::rethrow_exception(error);

@@ -1,6 +1,7 @@
 // n learning machines stepped together on worker threads, each machine's results written into
 // its row of the caller's arrays. The machines share nothing: each holds its own copy of the
-// image, and each step of a machine is one thread's.
+// image, and each step of a machine's frames is one thread's; its observation is written in parts
+// that any thread may take.
 #pragma once
 
 #include <atomic>
@@ -47,27 +48,44 @@ class TMachinePool {
   void Step(const TPoolStep& step);
 
  private:
-  void StepMachines(int thread);
-  void StepMachine(std::size_t row, std::size_t obsBytes);
+  // Where one machine is in a step, on a cache line of its own. Both hold the number of the step
+  // they belong to, so a thread still busy with an earlier step never takes anything of this one.
+  struct alignas(64) TMachineTurn {
+    std::atomic<std::uint64_t> Taken = 0;  // the last step whose frames a thread took
+    std::atomic<std::uint64_t> Parts = 0;  // step << 32 | the next part, once the frames ran
+  };
+
+  void StepMachines(int thread, std::uint64_t step);
+  bool TakeMachine(std::size_t row, std::uint64_t step);
+  void RunMachine(std::size_t row, std::uint64_t step);
+  bool TakePart(std::size_t row, std::uint64_t step, int& part);
+  void WritePart(std::size_t row, int part);
+  void WriteParts(std::size_t row, std::uint64_t step);
+  // Writes parts of machines whose frames have run until the step is done, another begins, or
+  // the spin time is over; true when the step is done.
+  bool HelpUntilDone(std::uint64_t step);
+  void PartsDone(int parts);
   void Work(int thread);
 
   std::vector<std::unique_ptr<TLearningMachine>> machines_;
   TObservationKind kind_;
   std::vector<std::thread> workers_;  // the calling thread steps machines too
-  // A step wakes the workers by its generation and waits until every machine has stepped, not
-  // for every worker: one the system wakes late finds nothing left and holds nothing up. Both
-  // sides spin a little before they sleep: a wake-up through the scheduler costs more than a
-  // short step.
+  // A step wakes the workers by its number and waits until every part is written, not for every
+  // worker: one the system wakes late finds nothing left and holds nothing up. Both sides spin a
+  // little before they sleep: a wake-up through the scheduler costs more than a short step.
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable done_;
   std::atomic<std::uint64_t> generation_ = 0;
-  std::atomic<int> stepped_ = 0;  // machines done in this step
   std::atomic<bool> stopping_ = false;
-  // Per machine, whether a thread has taken it in this step. Each thread takes its own machines
-  // first (machine k, k + threads, ...), so a machine stays in one core's cache from step to
-  // step, then any left: one the system keeps waiting holds up one machine, not a share of them.
-  std::unique_ptr<std::atomic<bool>[]> taken_;
+  // Each thread takes its own machines first (machine k, k + threads, ...), so a machine stays
+  // in one core's cache from step to step, then any left: one the system keeps waiting holds up
+  // one machine, not a share of them. A thread with nothing left writes parts of the others'
+  // observations, so a slow core's machine is finished by the fast ones.
+  std::unique_ptr<TMachineTurn[]> turns_;
+  std::atomic<int> parts_ = 1;     // of each machine in this step
+  std::atomic<int> total_ = 0;     // parts of the whole step
+  std::atomic<int> finished_ = 0;  // parts written (or given up with their machine's error)
   TPoolStep step_;
   std::vector<std::exception_ptr> errors_;  // per machine
 };

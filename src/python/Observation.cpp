@@ -58,9 +58,10 @@ struct TCellSpans {
 constexpr TCellSpans kRows(FrameHeight, 2);
 constexpr TCellSpans kColumns(FrameWidth, 3);
 
-void WriteGray84(const TFrameBuffer& frame, std::uint8_t* into) {
+// Output rows first to end - 1 of the 84.
+void WriteGray84Rows(const TFrameBuffer& frame, int first, int end, std::uint8_t* into) {
   const auto& luma = Lookups().Luma;
-  for (int oy = 0; oy < GraySide; ++oy) {
+  for (int oy = first; oy < end; ++oy) {
     const int y0 = kRows.First[oy];
     const unsigned extraRow = kRows.Extra[oy];
     const std::uint8_t* rows[3] = {frame.Row(y0), frame.Row(y0 + 1),
@@ -112,12 +113,16 @@ TObservationShape ObservationShape(TObservationKind kind) {
   return {};
 }
 
-// Four pixels at a time as 12 bytes, red, green, blue each, in two stores.
-void WriteRgb(const TFrameBuffer& frame, std::uint8_t* into) {
+namespace {
+
+// Rows first to end - 1, four pixels at a time as 12 bytes, red, green, blue each, in two stores.
+void WriteRgbRows(const TFrameBuffer& frame, int first, int end, std::uint8_t* into) {
   const auto& rgb = Lookups().Rgb;
-  const std::uint8_t* pixel = frame.Pixels.data();
-  static_assert(FrameWidth * FrameHeight % 4 == 0);
-  for (std::size_t left = frame.Pixels.size(); left != 0; left -= 4, pixel += 4, into += 12) {
+  const std::uint8_t* pixel = frame.Row(first);
+  into += static_cast<std::size_t>(first) * FrameWidth * 3;
+  static_assert(FrameWidth % 4 == 0);
+  for (auto left = static_cast<std::size_t>(end - first) * FrameWidth; left != 0;
+       left -= 4, pixel += 4, into += 12) {
     const std::uint64_t c0 = rgb[pixel[0]], c1 = rgb[pixel[1]], c2 = rgb[pixel[2]],
                         c3 = rgb[pixel[3]];
     if constexpr (std::endian::native == std::endian::little) {
@@ -133,16 +138,58 @@ void WriteRgb(const TFrameBuffer& frame, std::uint8_t* into) {
   }
 }
 
-void WriteObservation(TObservationKind kind, const TEmulator& emulator, std::uint8_t* into) {
+// A part's rows of rows in all: the parts are as even as whole rows allow.
+struct TRowSpan {
+  int First, End;
+};
+TRowSpan PartRows(int part, int parts, int rows) {
+  return {part * rows / parts, (part + 1) * rows / parts};
+}
+
+}  // namespace
+
+void WriteRgb(const TFrameBuffer& frame, std::uint8_t* into) {
+  WriteRgbRows(frame, 0, FrameHeight, into);
+}
+
+// About 2 to 6 us of work a part: small enough that threads done with their own machines can
+// share a slow one's, large enough that taking a part costs next to nothing.
+int ObservationParts(TObservationKind kind) {
   switch (kind) {
-    case TObservationKind::Rgb: WriteRgb(emulator.Frame(), into); break;
+    case TObservationKind::Rgb: return 8;
+    case TObservationKind::Gray84: return 12;
+    case TObservationKind::Indices:
+    case TObservationKind::Ram: return 1;
+  }
+  return 1;
+}
+
+void WriteObservationPart(TObservationKind kind, const TEmulator& emulator, std::uint8_t* into,
+                          int part) {
+  const int parts = ObservationParts(kind);
+  switch (kind) {
+    case TObservationKind::Rgb: {
+      const TRowSpan rows = PartRows(part, parts, FrameHeight);
+      WriteRgbRows(emulator.Frame(), rows.First, rows.End, into);
+      break;
+    }
+    case TObservationKind::Gray84: {
+      const TRowSpan rows = PartRows(part, parts, GraySide);
+      WriteGray84Rows(emulator.Frame(), rows.First, rows.End, into);
+      break;
+    }
     case TObservationKind::Indices:
       std::memcpy(into, emulator.Frame().Pixels.data(), emulator.Frame().Pixels.size());
       break;
     case TObservationKind::Ram:
       std::memcpy(into, emulator.WorkRam().data(), emulator.WorkRam().size());
       break;
-    case TObservationKind::Gray84: WriteGray84(emulator.Frame(), into); break;
+  }
+}
+
+void WriteObservation(TObservationKind kind, const TEmulator& emulator, std::uint8_t* into) {
+  for (int part = 0; part < ObservationParts(kind); ++part) {
+    WriteObservationPart(kind, emulator, into, part);
   }
 }
 

@@ -28,6 +28,12 @@ TObservationShape ObservationShape(TObservationKind kind);
 // Writes ObservationShape(kind).Bytes() bytes at into.
 void WriteObservation(TObservationKind kind, const TEmulator& emulator, std::uint8_t* into);
 
+// The same in parts of whole rows that threads can write side by side: part 0 to
+// ObservationParts(kind) - 1, each at its place in the array at into.
+int ObservationParts(TObservationKind kind);
+void WriteObservationPart(TObservationKind kind, const TEmulator& emulator, std::uint8_t* into,
+                          int part);
+
 // The picture as 240 x 256 x 3 bytes of red, green and blue.
 void WriteRgb(const TFrameBuffer& frame, std::uint8_t* into);
 

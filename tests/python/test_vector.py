@@ -28,12 +28,14 @@ def test_batched_spaces_and_arrays(demo):
     env.close()
 
 
+# The threads write parts of each other's pictures (rgb, gray84), so the rows are checked whole.
+@pytest.mark.parametrize("observation", ["indices", "rgb", "gray84"])
 @pytest.mark.parametrize("threads", [0, 1, 2, 5])
-def test_each_row_is_the_env_of_its_seed(demo, threads):
+def test_each_row_is_the_env_of_its_seed(demo, threads, observation):
     n = 5
-    env = zarvex.VectorEnv(demo, n, observation="indices", noop_max=12, threads=threads)
+    env = zarvex.VectorEnv(demo, n, observation=observation, noop_max=12, threads=threads)
     assert 1 <= env.threads <= n
-    singles = [zarvex.Env(demo, observation="indices", noop_max=12) for _ in range(n)]
+    singles = [zarvex.Env(demo, observation=observation, noop_max=12) for _ in range(n)]
     obs, infos = env.reset(seed=40)
     for row, single in enumerate(singles):
         first, info = single.reset(seed=40 + row)
