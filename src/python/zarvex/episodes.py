@@ -79,18 +79,17 @@ class Episodes:
     def noop_frames(self, rng):
         return int(rng.integers(0, self.noop_max + 1)) if self.noop_max > 0 else 0
 
-    def run(self, actions, restart, frames):
-        """One step of every machine: rows in restart go back to the start state and run their
-        frames with no button held, the others run their frames with their action's buttons.
-        Returns the observations, rewards, terminated and truncated (all zero for restarted
-        rows)."""
+    def run(self, actions, restart, frames, any_restart):
+        """One step of every machine: rows in restart (any_restart: whether there are any) go
+        back to the start state and run their frames with no button held, the others run their
+        frames with their action's buttons. Returns the observations, rewards, terminated and
+        truncated (all zero for restarted rows)."""
         frames = np.asarray(frames, dtype=np.int32)
         held = self.buttons_of[actions]
         observations = np.empty((self.n,) + self._shape, dtype=np.uint8)
         rules = bool(self.memory.variables)
         self.pool.step(held, frames, restart.view(np.uint8), observations,
                        self.ram if rules else None, self.frame_numbers)
-        any_restart = restart.any()
         if any_restart:
             self.episode_frames = np.where(restart, 0, self.episode_frames + frames)
         else:

@@ -39,6 +39,7 @@ class VectorEnv(VectorEnvBase):
         self.action_space = batch_space(self.single_action_space, self.num_envs)
         self._seeding = [_EnvSeeding() for _ in range(self.num_envs)]
         self._autoreset = np.zeros(self.num_envs, dtype=bool)
+        self._any_autoreset = False
         self._steps = np.full(self.num_envs, self._episodes.frameskip, dtype=np.int32)
         self.closed = False
 
@@ -65,22 +66,25 @@ class VectorEnv(VectorEnvBase):
                          dtype=np.int32)
         restart = np.ones(self.num_envs, dtype=bool)
         observations, _, _, _ = self._episodes.run(np.zeros(self.num_envs, dtype=np.intp), restart,
-                                                   noops)
+                                                   noops, True)
         self._autoreset[:] = False
+        self._any_autoreset = False
         return observations, self._episodes.infos()
 
     def step(self, actions):
         self._check_open()
         indices = self._check_actions(actions)
-        restart = self._autoreset.copy()
+        restart = self._autoreset
         frames = self._steps
-        if restart.any():
+        if self._any_autoreset:
             frames = self._steps.copy()
             for index in np.flatnonzero(restart):
                 frames[index] = self._episodes.noop_frames(self._seeding[index].np_random)
             indices = np.where(restart, 0, indices)
-        observations, rewards, terminated, truncated = self._episodes.run(indices, restart, frames)
+        observations, rewards, terminated, truncated = self._episodes.run(
+            indices, restart, frames, self._any_autoreset)
         self._autoreset = terminated | truncated
+        self._any_autoreset = bool(self._autoreset.any())
         return observations, rewards, terminated, truncated, self._episodes.infos()
 
     def _check_actions(self, actions):
@@ -88,7 +92,8 @@ class VectorEnv(VectorEnvBase):
         if array.shape != (self.num_envs,) or array.dtype.kind not in "iu":
             raise ValueError(f"actions must be {self.num_envs} ints, not {actions!r}")
         limit = len(self._episodes.buttons_of)
-        if array.max() >= limit or (array.dtype.kind == "i" and array.min() < 0):
+        values = array.tolist()  # quicker than NumPy's reductions on a few numbers
+        if max(values) >= limit or min(values) < 0:
             raise ValueError(f"actions {actions!r} are not all in Discrete({limit})")
         return array
 
