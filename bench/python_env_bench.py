@@ -9,7 +9,7 @@ machines on n threads (the pool with room to even out threads the system holds u
 of one machine per thread waits at each step for its slowest thread, so where cores run at
 different speeds from moment to moment (a shared or virtual machine) it lands below both.
 
-    bench/python_env_bench.py [--build DIR] [--rom ROM] [--steps N] [--repeat R]
+    bench/python_env_bench.py [--build DIR] [--rom ROM] [--steps N] [--repeat R] [--no-context]
 
 DIR is a Release build configured with -DZARVEX_PYTHON=ON (build/release by default); the ROM
 is ../shared/roms/spritecans.nes when it (or in ../../shared) is there, else the build's demo. Each figure is the
