@@ -121,8 +121,9 @@ def main():
                 counter = iter(range(1 << 62))
                 return lambda: env.step(batch[next(counter) & 63])
             spread = 4 * n * best_rate(roomy, max(100, options.steps // (4 * n)), options.repeat)
-            line += (f" | {n} Env processes at once {apart / (n * one):.2f} x n"
-                     f" | {4 * n} machines on {n} threads {spread / (n * one):.2f} x n")
+            plural = "es" if n > 1 else ""
+            line += (f" | {n} Env process{plural} at once {apart / (n * one):.2f} x n"
+                     f" | {4 * n} machines on {n} thread{plural[1:]} {spread / (n * one):.2f} x n")
         print(line)
 
     source = zarvex.Env(rom, frameskip=4, observation="rgb")
