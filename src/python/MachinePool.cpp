@@ -7,6 +7,12 @@ namespace zarvex {
 
 namespace {
 
+// A machine's parts word: the step's number in the high half (its low 32 bits, so the word never
+// runs out over a long run), the next part in the low half.
+constexpr std::uint64_t PartsWord(std::uint64_t step, int part) {
+  return (step & 0xFFFFFFFF) << 32 | static_cast<std::uint32_t>(part);
+}
+
 // About the time between two steps of a training loop that does little else. After the first
 // rounds the spin yields, so that with more threads than free cores the ones with work run.
 constexpr auto kSpinTime = std::chrono::microseconds(300);
@@ -92,18 +98,19 @@ void TMachinePool::RunMachine(std::size_t row, std::uint64_t step) {
   } catch (...) {
     errors_[row] = std::current_exception();
     const int parts = parts_.load();
-    turns_[row].Parts = step << 32 | static_cast<std::uint64_t>(parts);
+    turns_[row].Parts = PartsWord(step, parts);
     PartsDone(parts);
     return;
   }
-  turns_[row].Parts = step << 32;  // its parts may be taken from now on
+  turns_[row].Parts = PartsWord(step, 0);  // its parts may be taken from now on
   WriteParts(row, step);
 }
 
 bool TMachinePool::TakePart(std::size_t row, std::uint64_t step, int& part) {
-  const auto parts = static_cast<std::uint64_t>(parts_.load(std::memory_order_relaxed));
+  const std::uint64_t first = PartsWord(step, 0);
+  const std::uint64_t end = PartsWord(step, parts_.load(std::memory_order_relaxed));
   std::uint64_t value = turns_[row].Parts.load();
-  while (value >> 32 == step && (value & 0xFFFFFFFF) < parts) {
+  while (value >= first && value < end) {
     if (turns_[row].Parts.compare_exchange_weak(value, value + 1)) {
       part = static_cast<int>(value & 0xFFFFFFFF);
       return true;

@@ -52,7 +52,7 @@ class TMachinePool {
   // they belong to, so a thread still busy with an earlier step never takes anything of this one.
   struct alignas(64) TMachineTurn {
     std::atomic<std::uint64_t> Taken = 0;  // the last step whose frames a thread took
-    std::atomic<std::uint64_t> Parts = 0;  // step << 32 | the next part, once the frames ran
+    std::atomic<std::uint64_t> Parts = 0;  // the step and the next part, once the frames ran
   };
 
   void StepMachines(int thread, std::uint64_t step);
