@@ -7,10 +7,12 @@ namespace zarvex {
 
 namespace {
 
-// A machine's parts word: the step's number in the high half (its low 32 bits, so the word never
-// runs out over a long run), the next part in the low half.
-constexpr std::uint64_t PartsWord(std::uint64_t step, int part) {
-  return (step & 0xFFFFFFFF) << 32 | static_cast<std::uint32_t>(part);
+// A machine's parts word: the low 32 bits of the step's number, then the step's parts per machine
+// and the next part to take, 16 bits each. A thread takes a part only from a word of its own
+// step, with that step's count: one still looking over an earlier step takes nothing of a new one.
+constexpr std::uint64_t PartsWord(std::uint64_t step, int parts, int next) {
+  return (step & 0xFFFFFFFF) << 32 | static_cast<std::uint64_t>(parts & 0xFFFF) << 16 |
+         static_cast<std::uint64_t>(next & 0xFFFF);
 }
 
 // About the time between two steps of a training loop that does little else. After the first
@@ -98,25 +100,25 @@ void TMachinePool::RunMachine(std::size_t row, std::uint64_t step) {
   } catch (...) {
     errors_[row] = std::current_exception();
     const int parts = parts_.load();
-    turns_[row].Parts = PartsWord(step, parts);
+    turns_[row].Parts = PartsWord(step, parts, parts);
     PartsDone(parts);
     return;
   }
-  turns_[row].Parts = PartsWord(step, 0);  // its parts may be taken from now on
+  turns_[row].Parts = PartsWord(step, parts_.load(), 0);  // its parts may be taken from now on
   WriteParts(row, step);
 }
 
 bool TMachinePool::TakePart(std::size_t row, std::uint64_t step, int& part) {
-  const std::uint64_t first = PartsWord(step, 0);
-  const std::uint64_t end = PartsWord(step, parts_.load(std::memory_order_relaxed));
   std::uint64_t value = turns_[row].Parts.load();
-  while (value >= first && value < end) {
+  for (;;) {
+    const auto parts = static_cast<int>(value >> 16 & 0xFFFF);
+    const auto next = static_cast<int>(value & 0xFFFF);
+    if (value >> 32 != (step & 0xFFFFFFFF) || next >= parts) return false;
     if (turns_[row].Parts.compare_exchange_weak(value, value + 1)) {
-      part = static_cast<int>(value & 0xFFFFFFFF);
+      part = next;
       return true;
     }
   }
-  return false;
 }
 
 void TMachinePool::WritePart(std::size_t row, int part) {
