@@ -12,11 +12,12 @@
 
 #include "libretro/CoreHarness.h"
 #include "support/TempDir.h"
+#include "support/TestHosts.h"
 
 namespace zarvex::test {
 
 inline std::filesystem::path CoreRom(const std::string& name) {
-  return std::filesystem::path(ZARVEX_TEST_ROM_DIR) / (name + ".nes");
+  return TestRom(name);
 }
 
 // A cartridge's name as a test's name: without its dashes.

@@ -10,9 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -439,11 +437,6 @@ TEST(SaveStateSections, NeedAStartedCartridge) {
 
 // --- State files ---------------------------------------------------------------------------
 
-TBytes ReadBytesOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return TBytes(std::istreambuf_iterator<char>(in), {});
-}
-
 class StateFileRoundTrip : public testing::TestWithParam<const char*> {};
 
 // Saved into a file and loaded into another emulator, the run goes on as the uninterrupted one; a
@@ -490,7 +483,7 @@ TEST_P(StateFileRoundTrip, ContinuesExactlyAndRefusesWhatIsNotItsOwn) {
   // Refusals leave the machine as it was, and the last load still undoable.
   const TBytes now = loaded.Emulator().SaveState();
   const std::string damaged = (dir.Path() / "damaged.st2").string();
-  TBytes bytes = ReadBytesOf(file);
+  TBytes bytes = test::ReadBytes(file);
   bytes[bytes.size() / 2] ^= 0x55;
   test::WriteBytes(damaged, bytes);
   EXPECT_THROW(loaded.Emulator().LoadStateFile(damaged), TFileError);
@@ -516,9 +509,7 @@ TEST_P(StateFileRoundTrip, ContinuesExactlyAndRefusesWhatIsNotItsOwn) {
 INSTANTIATE_TEST_SUITE_P(OwnCartridges, StateFileRoundTrip,
                          testing::Values("sound_melody.nes", "pad_ports.nes", "zarvex-demo.nes"),
                          [](const testing::TestParamInfo<const char*>& param) {
-                           std::string name = fs::path(param.param).stem().string();
-                           std::replace(name.begin(), name.end(), '-', '_');
-                           return name;
+                           return test::TestNameOf(fs::path(param.param));
                          });
 
 }  // namespace
