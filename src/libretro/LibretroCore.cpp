@@ -57,7 +57,6 @@ TLibretroCore::~TLibretroCore() {
 TEmulatorHost TLibretroCore::Host() {
   TEmulatorHost host;
   host.Log = &log_;
-  host.Pump = this;
   host.Midi = &sound_;
   host.Errors = this;
   host.Input[0] = &pads_[0];
@@ -144,17 +143,12 @@ void TLibretroCore::Run() {
   if (frontend_.InputPoll != nullptr) frontend_.InputPoll();
   if (emulator_.CartridgeStarted()) {
     ChooseSoundOutput();
-    emulator_.PauseOrRun();
+    emulator_.AdvanceFrame();
     log_.Flush();
   }
   // A run that failed has freed the cartridge and said why; the frontend still gets its frame.
   PresentFrame();
   sound_.EndFrame();
-}
-
-// Every frame is drawn: the last one's picture is this frame's.
-void TLibretroCore::ProcessMessages() {
-  emulator_.PauseOrRun();
 }
 
 void TLibretroCore::PresentFrame() {
@@ -203,25 +197,22 @@ bool TLibretroCore::Unserialize(const void* data, std::size_t size) {
   return true;
 }
 
-void* TLibretroCore::MemoryData(unsigned id) {
+std::span<std::uint8_t> TLibretroCore::Memory(unsigned id) {
   switch (id & RETRO_MEMORY_MASK) {
-    case RETRO_MEMORY_SAVE_RAM: {
-      const auto battery = emulator_.BatteryRam();
-      return battery.empty() ? nullptr : battery.data();
-    }
+    case RETRO_MEMORY_SAVE_RAM: return emulator_.BatteryRam();
     case RETRO_MEMORY_SYSTEM_RAM:
-      return emulator_.CartridgeStarted() ? emulator_.WorkRam().data() : nullptr;
-    default: return nullptr;
+      return emulator_.CartridgeStarted() ? emulator_.WorkRam() : std::span<std::uint8_t>();
+    default: return {};
   }
 }
 
+void* TLibretroCore::MemoryData(unsigned id) {
+  const std::span<std::uint8_t> memory = Memory(id);
+  return memory.empty() ? nullptr : memory.data();
+}
+
 std::size_t TLibretroCore::MemorySize(unsigned id) {
-  switch (id & RETRO_MEMORY_MASK) {
-    case RETRO_MEMORY_SAVE_RAM: return emulator_.BatteryRam().size();
-    case RETRO_MEMORY_SYSTEM_RAM:
-      return emulator_.CartridgeStarted() ? emulator_.WorkRam().size() : 0;
-    default: return 0;
-  }
+  return Memory(id).size();
 }
 
 }  // namespace zarvex

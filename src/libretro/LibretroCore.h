@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -21,7 +22,7 @@
 
 namespace zarvex {
 
-class TLibretroCore final : public IMessagePump, public IErrorReport {
+class TLibretroCore final : public IErrorReport {
  public:
   explicit TLibretroCore(const TLibretroFrontend& frontend);
   ~TLibretroCore() override;
@@ -45,7 +46,6 @@ class TLibretroCore final : public IMessagePump, public IErrorReport {
   void* MemoryData(unsigned id);
   std::size_t MemorySize(unsigned id);
 
-  void ProcessMessages() override;
   void ReportError(std::exception_ptr error) override;
 
  private:
@@ -59,6 +59,8 @@ class TLibretroCore final : public IMessagePump, public IErrorReport {
   void ChooseSoundOutput();
   void LogSoundOutput();
   void PresentFrame();
+  // The memory the frontend asks for by id; empty when there is none.
+  std::span<std::uint8_t> Memory(unsigned id);
 
   const TLibretroFrontend& frontend_;
   TFrontendLog frontendLog_;

@@ -46,9 +46,8 @@ RETRO_API void retro_set_environment(retro_environment_t environment) {
 RETRO_API void retro_set_video_refresh(retro_video_refresh_t video) {
   gFrontend.Video = video;
 }
-RETRO_API void retro_set_audio_sample(retro_audio_sample_t sample) {
-  gFrontend.AudioSample = sample;
-}
+// The sound goes out a frame at a time, in batches.
+RETRO_API void retro_set_audio_sample(retro_audio_sample_t) {}
 RETRO_API void retro_set_audio_sample_batch(retro_audio_sample_batch_t batch) {
   gFrontend.AudioBatch = batch;
 }

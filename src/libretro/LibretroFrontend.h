@@ -9,7 +9,6 @@ namespace zarvex {
 struct TLibretroFrontend {
   retro_environment_t Environment = nullptr;
   retro_video_refresh_t Video = nullptr;
-  retro_audio_sample_t AudioSample = nullptr;
   retro_audio_sample_batch_t AudioBatch = nullptr;
   retro_input_poll_t InputPoll = nullptr;
   retro_input_state_t InputState = nullptr;

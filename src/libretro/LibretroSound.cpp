@@ -13,12 +13,12 @@ TLibretroSound::TLibretroSound(const TLibretroFrontend& frontend, const std::str
     : frontend_(frontend), synth_(soundFontPath, SampleRate) {}
 
 void TLibretroSound::SetMidiInterface(const retro_midi_interface* midi) {
-  hasMidi_ = midi != nullptr && midi->output_enabled != nullptr && midi->write != nullptr;
-  midi_ = hasMidi_ ? *midi : retro_midi_interface{};
+  const bool usable = midi != nullptr && midi->output_enabled != nullptr && midi->write != nullptr;
+  midi_ = usable ? *midi : retro_midi_interface{};
 }
 
 bool TLibretroSound::MidiWanted() const {
-  return hasMidi_ && midi_.output_enabled();
+  return MidiOffered() && midi_.output_enabled();
 }
 
 void TLibretroSound::ShortMessage(std::uint32_t message) {

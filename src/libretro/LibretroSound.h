@@ -25,7 +25,7 @@ class TLibretroSound final : public IMidiOut {
   void SetMidiInterface(const retro_midi_interface* midi);
   // Whether the frontend's MIDI output should have the notes now: offered and switched on.
   bool MidiWanted() const;
-  bool MidiOffered() const { return hasMidi_; }
+  bool MidiOffered() const { return midi_.write != nullptr; }
   bool UsingMidi() const { return usingMidi_; }
   // Moves the notes to the other output from the next message on; the caller silences the old
   // one before and sounds the held notes again on the new one after.
@@ -44,8 +44,7 @@ class TLibretroSound final : public IMidiOut {
 
   const TLibretroFrontend& frontend_;
   TFrameSynth synth_;
-  retro_midi_interface midi_{};
-  bool hasMidi_ = false;
+  retro_midi_interface midi_{};  // all null unless the frontend's can be used
   bool usingMidi_ = false;
   double sinceLastWrite_ = 0;  // microseconds of emulated time since the last byte written
 };
