@@ -24,7 +24,6 @@
 #include "platform/qt/ArchiveEntryDialog.h"
 #include "platform/qt/DXDraw.h"
 #include "platform/qt/MainWindow.h"
-#include "platform/qt/QtSettingsStore.h"
 #include "shell/EmulatorTestAccess.h"
 #include "support/FakeClock.h"
 #include "support/TempDir.h"
