@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <string_view>
 
 #include "shell/Emulator.h"
 #include "shell/EmulatorTestAccess.h"
@@ -21,29 +20,6 @@ void RemoveScratch() {
   std::error_code error;
   std::filesystem::remove_all(gScratch, error);
 }
-
-class TDroppedLog final : public ILogSink {
- public:
-  void AppendLine(std::string_view) override {}
-};
-
-class TFrameLimit final : public IMessagePump {
- public:
-  TFrameLimit(TEmulator& emulator, int frames) : emulator_(emulator), framesLeft_(frames) {}
-  void ProcessMessages() override {
-    if (--framesLeft_ <= 0 && emulator_.EmulationRunning()) emulator_.PauseOrRun();
-  }
-
- private:
-  TEmulator& emulator_;
-  int framesLeft_;
-};
-
-// A file error is a fair outcome for a fuzzed image; only crashes and sanitizer reports count.
-class TIgnoredErrors final : public IErrorReport {
- public:
-  void ReportError(std::exception_ptr) override {}
-};
 
 }  // namespace
 

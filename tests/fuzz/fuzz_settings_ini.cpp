@@ -4,20 +4,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <string_view>
 
 #include "FuzzSupport.h"
 #include "platform/qt/QtSettingsStore.h"
 #include "shell/SettingsStore.h"
-
-namespace {
-
-class TDroppedLog final : public zarvex::ILogSink {
- public:
-  void AppendLine(std::string_view) override {}
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   zarvex::fuzz::EnterScratchFolder();
@@ -33,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     zarvex::TQtSettingsStore store(path);
     zarvex::TSettings settings;
-    TDroppedLog log;
+    zarvex::fuzz::TDroppedLog log;
     zarvex::LoadSettings(store, settings, log);
   }
   std::error_code error;

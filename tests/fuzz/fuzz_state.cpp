@@ -10,7 +10,6 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "FuzzSupport.h"
@@ -21,27 +20,8 @@
 namespace zarvex::fuzz {
 namespace {
 
-class TQuietLog final : public ILogSink {
- public:
-  void AppendLine(std::string_view) override {}
-};
-
-class TIgnoredErrors final : public IErrorReport {
- public:
-  void ReportError(std::exception_ptr) override {}
-};
-
-class TFrameLimit final : public IMessagePump {
- public:
-  void ProcessMessages() override {
-    if (--FramesLeft <= 0 && Emulator->EmulationRunning()) Emulator->PauseOrRun();
-  }
-  TEmulator* Emulator = nullptr;
-  int FramesLeft = 0;
-};
-
 struct TSession {
-  TQuietLog Log;
+  TDroppedLog Log;
   TIgnoredErrors Errors;
   TFrameLimit Pump;
   std::unique_ptr<TEmulator> Emulator;

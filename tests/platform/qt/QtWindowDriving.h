@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 
 #include "platform/qt/MainWindow.h"
 #include "platform/qt/QtSettingsStore.h"
+#include "shell/EmulatorTestAccess.h"
 
 namespace zarvex::test {
 
@@ -29,6 +31,13 @@ inline std::unique_ptr<TfrmNES> ShownWindow(const std::filesystem::path& ini, IC
   QApplication::setActiveWindow(window.get());
   QApplication::processEvents();
   return window;
+}
+
+// A reader of the frames the pad_ports cartridge has counted so far, in the window's machine.
+inline auto PadPortsFrames(TfrmNES& window) {
+  constexpr std::uint16_t kPadNmis = 0x14;
+  Machine& machine = TEmulatorTestAccess::MachineOf(window.Core());
+  return [&machine] { return static_cast<int>(machine.WorkRam[kPadNmis]); };
 }
 
 // Steps run on the window's pump while the core is inside its run loop, each once its condition

@@ -51,7 +51,6 @@ using test::TDialogs;
 using test::TRunScript;
 
 constexpr std::uint16_t kPad1History = 0x300;  // pad_ports: controller 1 byte of frame f
-constexpr std::uint16_t kPadNmis = 0x14;       // pad_ports: frames read so far
 constexpr std::uint8_t kPadRight = 0x80;
 
 std::string DemoRom() {
@@ -197,7 +196,7 @@ TEST_F(MainWindowTest, KeysReachTheCartridgeAndF3FreesIt) {
     QWidget* target = QApplication::focusWidget();
     QApplication::sendEvent(target != nullptr ? target : QApplication::activeWindow(), &event);
   };
-  auto frame = [&] { return static_cast<int>(machine.WorkRam[kPadNmis]); };
+  const auto frame = test::PadPortsFrames(*window);
   int pressedAt = 0;
   int releasedAt = 0;
   std::vector<std::uint8_t>
@@ -284,7 +283,7 @@ TEST_F(MainWindowTest, TypedPathInAFileDialogLeavesNoPopupOverTheGame) {
       }
       static_cast<QDialog&>(dialog).accept();  // as Enter in the file name box
     };
-    const auto frame = [&] { return static_cast<int>(machine.WorkRam[kPadNmis]); };
+    const auto frame = test::PadPortsFrames(*window);
     int pressedAt = 0;
     QWidget* popupAtKey = nullptr;
     std::uint8_t padSeen = 0;
@@ -325,7 +324,7 @@ TEST_F(MainWindowTest, MenuCommandChosenByKeyboardLeavesTheKeysToTheGame) {
   auto window = MakeWindow();
   window->Core().Settings.RecentFiles = {test::TestRom("pad_ports"), "", "", "", ""};
   Machine& machine = TEmulatorTestAccess::MachineOf(window->Core());
-  const auto frame = [&] { return static_cast<int>(machine.WorkRam[kPadNmis]); };
+  const auto frame = test::PadPortsFrames(*window);
   int pressedAt = 0;
   std::uint8_t padSeen = 0;
   bool freedByF3 = false;
@@ -800,8 +799,7 @@ TEST_F(MainWindowTest, EveryFrameIsShownUnlessSwitchedOff) {
     EXPECT_EQ(window->mnuEveryFrame->isChecked(), c.every);
     EXPECT_EQ(window->Core().EveryFrame(), c.every);
     EXPECT_EQ(window->Core().Settings.EveryFrame, c.every);
-    Machine& machine = TEmulatorTestAccess::MachineOf(window->Core());
-    const auto frame = [&] { return static_cast<int>(machine.WorkRam[kPadNmis]); };
+    const auto frame = test::PadPortsFrames(*window);
     int from = 0;
     int flips = 0;
     TRunScript script(*window, {{[&] { return frame() >= 3; },
@@ -868,8 +866,7 @@ TEST_F(MainWindowTest, PauseWhenInactiveLeavesTheUsersPauseAsItIs) {
   auto window = MakeWindow();
   window->mnuPauseInactive->trigger();
   ASSERT_TRUE(window->Core().Settings.PauseWhenInactive);
-  Machine& machine = TEmulatorTestAccess::MachineOf(window->Core());
-  const auto frame = [&] { return static_cast<int>(machine.WorkRam[kPadNmis]); };
+  const auto frame = test::PadPortsFrames(*window);
   QWidget other;
   const auto away = [&] { BringToFront(other); };
   const auto back = [&] {
@@ -929,8 +926,7 @@ TEST_F(MainWindowTest, PauseWhenInactiveLeavesTheUsersPauseAsItIs) {
 // running it does nothing.
 TEST_F(MainWindowTest, PTogglesPauseAndBackslashAdvancesOneFrameWhilePaused) {
   auto window = MakeWindow();
-  Machine& machine = TEmulatorTestAccess::MachineOf(window->Core());
-  const auto frame = [&] { return static_cast<int>(machine.WorkRam[kPadNmis]); };
+  const auto frame = test::PadPortsFrames(*window);
   int backslashAt = 0;
   bool runningAfterBackslash = false;
   TRunScript script(*window, {{[&] { return frame() >= 3; },
@@ -1001,7 +997,7 @@ TEST_F(MainWindowTest, AKeyBoundToAControllerButtonIsNoHotKey) {
     window->Core().Settings.Pad1Keys[PadKeyA] = c.code;
     window->Core().BindControllers();
     Machine& machine = TEmulatorTestAccess::MachineOf(window->Core());
-    const auto frame = [&] { return static_cast<int>(machine.WorkRam[kPadNmis]); };
+    const auto frame = test::PadPortsFrames(*window);
     int pressedAt = 0;
     std::uint8_t padSeen = 0;
     bool stillRunning = false;
@@ -1045,8 +1041,7 @@ TEST_F(MainWindowTest, AKeyBoundToAControllerButtonIsNoHotKey) {
 // machine is in; the status bar says what each did, the slot submenu what each slot holds.
 TEST_F(MainWindowTest, StateSlotsSaveLoadAndUndoByKeyAndMenu) {
   auto window = MakeWindow();
-  Machine& machine = TEmulatorTestAccess::MachineOf(window->Core());
-  const auto frame = [&] { return static_cast<int>(machine.WorkRam[kPadNmis]); };
+  const auto frame = test::PadPortsFrames(*window);
   TRunScript script(*window, {{[&] { return frame() >= 3; }, [&] { TypeKey(Qt::Key_P); }}});
   window->LoadRomPath(test::TestRom("pad_ports"));
   ASSERT_TRUE(script.Finished());

@@ -24,8 +24,6 @@
 #include "platform/qt/ArchiveEntryDialog.h"
 #include "platform/qt/DXDraw.h"
 #include "platform/qt/MainWindow.h"
-#include "platform/qt/QtSettingsStore.h"
-#include "shell/EmulatorTestAccess.h"
 #include "support/FakeClock.h"
 #include "support/TempDir.h"
 #include "support/TestHosts.h"
@@ -35,8 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::TRunScript;
-
-constexpr std::uint16_t kPadNmis = 0x14;  // pad_ports: frames read so far
 
 // Sends the drag's entry and its drop; returns whether the window took the drag.
 bool Drop(TfrmNES& window, const std::vector<std::string>& paths) {
@@ -165,8 +161,7 @@ TEST_F(OpenFilesTest, OfSeveralFilesTheFirstThatOpensIsOpenedAndNamed) {
 // A save state of the started image loads as F7 would; one of another image opens nothing.
 TEST_F(OpenFilesTest, ASaveStateOfTheStartedImageLoads) {
   auto window = MakeWindow();
-  Machine& machine = TEmulatorTestAccess::MachineOf(window->Core());
-  const auto frame = [&] { return static_cast<int>(machine.WorkRam[kPadNmis]); };
+  const auto frame = test::PadPortsFrames(*window);
   const std::string state = (dir.Path() / "saved.state").string();
   int savedAt = -1;
   int afterDrop = -1;
@@ -241,8 +236,7 @@ TEST_F(OpenFilesTest, AnArchiveOfSeveralImagesShowsTheChooser) {
 // --load-state and --slot: the state is loaded once the cartridge has started.
 TEST_F(OpenFilesTest, AStateGivenWithTheRomLoadsOnceItHasStarted) {
   auto window = MakeWindow();
-  Machine& machine = TEmulatorTestAccess::MachineOf(window->Core());
-  const auto frame = [&] { return static_cast<int>(machine.WorkRam[kPadNmis]); };
+  const auto frame = test::PadPortsFrames(*window);
   int savedAt = -1;
   {
     TRunScript script(*window, {{[&] { return frame() >= 5; },

@@ -31,7 +31,6 @@ namespace zarvex {
 namespace {
 
 constexpr std::uint16_t kPad1History = 0x300;  // pad_ports: controller 1 byte of frame f
-constexpr std::uint16_t kPadNmis = 0x14;       // pad_ports: frames read so far
 constexpr std::uint8_t kPadA = 0x01;
 constexpr std::uint8_t kPadB = 0x02;
 
@@ -86,7 +85,7 @@ TEST_F(OptionsCommandTest, OkRebindsTheKeysForTheNextFrameWhileEmulating) {
   auto window = MakeWindow();
   ASSERT_TRUE(window->isActiveWindow());
   Machine& machine = TEmulatorTestAccess::MachineOf(window->Core());
-  auto frame = [&] { return static_cast<int>(machine.WorkRam[kPadNmis]); };
+  const auto frame = test::PadPortsFrames(*window);
   int pressedB = -1, releasedB = -1, openedAt = -1, closedAt = -1, pressedAB = -1, releasedAB = -1;
   bool activeAfterDialog = false;
 

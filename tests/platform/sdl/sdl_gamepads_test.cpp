@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <memory>
 
 #include "machine/ControllerPorts.h"
@@ -17,6 +16,7 @@
 #include "shell/Emulator.h"
 #include "shell/KeyBinding.h"
 #include "shell/SettingsStore.h"
+#include "support/FakeSettingsStore.h"
 #include "support/TempDir.h"
 #include "support/TestHosts.h"
 
@@ -262,33 +262,6 @@ TEST_F(SdlGamepadsTest, AChosenPadDrivesItsControllerByGuidThenByName) {
   }
 }
 
-// A store of named values in memory, enough for a save and a load.
-class TMemoryStore final : public ISettingsStore {
- public:
-  bool Open() override { return true; }
-  std::optional<TFileError> OpenFailure() const override { return std::nullopt; }
-  bool ValueExists(std::string_view name) const override { return values_.contains(name); }
-  std::optional<std::int32_t> ReadInteger(std::string_view name) const override {
-    const auto found = values_.find(name);
-    if (found == values_.end()) return std::nullopt;
-    return std::atoi(found->second.c_str());
-  }
-  std::string ReadText(std::string_view name) const override {
-    const auto found = values_.find(name);
-    return found == values_.end() ? "" : found->second;
-  }
-  void WriteInteger(std::string_view name, std::int32_t value) override {
-    values_[std::string(name)] = std::to_string(value);
-  }
-  void WriteText(std::string_view name, std::string_view text) override {
-    values_[std::string(name)] = text;
-  }
-  void Close() override {}
-
- private:
-  std::map<std::string, std::string, std::less<>> values_;
-};
-
 TEST_F(SdlGamepadsTest, ARemapIsKeptPerModelThroughTheStore) {
   TVirtualPad one(TVirtualPad::GameController, "Pad one", 1);
   TVirtualPad two(TVirtualPad::GameController, "Pad two", 2);
@@ -298,7 +271,7 @@ TEST_F(SdlGamepadsTest, ARemapIsKeptPerModelThroughTheStore) {
   remap[PadActionA] = SDL_CONTROLLER_BUTTON_LEFTSHOULDER;
   remap[PadActionTurboA] = NoPadButton;
   SetGamepadMap(saved.GamepadMaps, one.Guid(), remap);
-  TMemoryStore store;
+  test::TFakeStore store;
   ASSERT_TRUE(SaveSettings(store, saved));
   TSettings loaded;
   ASSERT_TRUE(LoadSettings(store, loaded, log));
