@@ -66,10 +66,8 @@ void TFramePresentation::Relayout() {
   if (columns_.size() != static_cast<std::size_t>(layout.Width))
     PictureColumns(layout.Width, columns_);
   layout_ = layout;
-  viewWidth_ = layout.Width;
-  viewHeight_ = layout.Height;
-  if (surface_.SurfaceSize() != QSize(viewWidth_, viewHeight_))
-    surface_.ResizeSurface(viewWidth_, viewHeight_);
+  if (surface_.SurfaceSize() != QSize(layout_.Width, layout_.Height))
+    surface_.ResizeSurface(layout_.Width, layout_.Height);
 }
 
 void TFramePresentation::Redraw() {
@@ -89,7 +87,7 @@ void TFramePresentation::Draw(const TFrameBuffer& frame, bool counted) {
     if (settings_.IntegerScale || settings_.PixelAspect || settings_.CropOverscan) {
       canvas.CopyBlocks(frame, layout_, columns_);
     } else {
-      canvas.CopyRect(frame, kPresentedArea, QRect(0, 0, viewWidth_, viewHeight_));
+      canvas.CopyRect(frame, kPresentedArea, QRect(0, 0, layout_.Width, layout_.Height));
     }
     if (counted) ++framesSinceTick_;
     if (settings_.ViewFrequency && counted) {
@@ -143,8 +141,6 @@ void TFramePresentation::ShowIntro() {
 void TFramePresentation::SetDoubled(bool doubled) {
   fixedScale_ = doubled ? 2 : 1;
   layout_ = LayoutPicture(0, 0, fixedScale_, TPictureOptions{false, false, false});
-  viewWidth_ = layout_.Width;
-  viewHeight_ = layout_.Height;
 }
 
 }  // namespace zarvex
