@@ -47,11 +47,15 @@ TFramePresentation::TFramePresentation(const QWidget& window, TDXDraw& surface,
       core_(core),
       clock_(clock),
       introPicture_(WithTransparentColour(IntroPicture(), qRgb(0, 0, 0))) {
-  // The intro fills the new size at its next step; a picture is drawn again at once.
+  // The intro fills the new size at its next step; a picture is drawn again at once, which lays
+  // it out.
   surface_.OnResize([this] {
     if (!surface_.CanDraw()) return;
-    Relayout();
-    if (pictureShown_) Redraw();
+    if (pictureShown_) {
+      Redraw();
+    } else {
+      Relayout();
+    }
   });
 }
 
