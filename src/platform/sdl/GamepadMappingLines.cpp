@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 
 #include "base/FileError.h"
 #include "base/FileIo.h"
@@ -55,8 +54,7 @@ int AddGamepadMappingLines(std::string_view text, std::string_view source, ILogS
 }
 
 void AddUserGamepadMappings(const std::string& path, ILogSink& log) {
-  std::error_code error;
-  if (std::filesystem::exists(path, error)) {
+  if (FileExists(path)) {
     try {
       TInputFile file(path);
       std::string text(static_cast<std::size_t>(file.Size()), '\0');
