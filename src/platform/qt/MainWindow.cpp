@@ -42,6 +42,7 @@
 #include "platform/qt/ReadmePath.h"
 #include "platform/qt/RomPropertyForm.h"
 #include "platform/qt/SettingForm.h"
+#include "platform/qt/Utf8Text.h"
 #include "platform/qt/ZarvexIcon.h"
 #include "platform/sdl/DisplayModes.h"
 #include "platform/sdl/GamepadMappingLines.h"
@@ -54,14 +55,6 @@
 #include "video/ScreenShot.h"
 
 namespace zarvex {
-
-namespace {
-
-QString FromUtf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 TfrmNES::TfrmNES(std::unique_ptr<ISettingsStore> store, IClock& clock, QWidget* parent)
     : QMainWindow(parent), store_(std::move(store)) {
@@ -818,7 +811,7 @@ void TfrmNES::FlushLog(bool whole) {
   droppedLines_ += terminalLines_.TakeLines([&](std::string_view line) {
     if (!first) text += '\n';
     first = false;
-    text += QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+    text += FromUtf8(line);
   });
   terminal_->appendPlainText(text);
   TrimTerminal();
