@@ -239,11 +239,12 @@ void TfrmNES::SetEveryFrame(bool on) {
   core_->SetEveryFrame(on);
 }
 
-// Also once per frame: the facts are compared first, so an unchanged panel costs no text.
+// Also once per frame: the facts, filled in place, are compared first, so an unchanged panel costs
+// no text and no allocation.
 void TfrmNES::UpdateStatusPanel() {
-  TStatusFacts facts = StatusFactsOf(*core_);
-  if (facts == panelFacts_) return;
-  panelFacts_ = std::move(facts);
+  StatusFactsOf(*core_, latestFacts_);
+  if (latestFacts_ == panelFacts_) return;
+  panelFacts_ = latestFacts_;
   StatusPanel->setText(FromUtf8(StatusPanelText(panelFacts_)));
 }
 
