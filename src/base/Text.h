@@ -17,6 +17,13 @@ inline std::string Quoted(std::string_view text) {
   return quoted;
 }
 
+// The text without any of the blank characters at either end.
+inline std::string_view Trimmed(std::string_view text, std::string_view blanks) {
+  const std::size_t first = text.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return text.substr(text.size());
+  return text.substr(first, text.find_last_not_of(blanks) + 1 - first);
+}
+
 // For a word taken from a file or a command line: at most the first `longest` bytes, in double
 // quotes, each byte outside printable ASCII as \xNN, "..." after the quotes when cut. A message
 // stays short however long the word, and no control byte reaches a terminal.

@@ -18,12 +18,8 @@ bool IsGuid(std::string_view text) {
          });
 }
 
-std::string_view Trimmed(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
+// What may stand around an entry and between its words.
+constexpr std::string_view kBlanks = " \t";
 
 std::string Lower(std::string_view text) {
   std::string lower(text);
@@ -56,7 +52,7 @@ std::optional<TGamepadMap> ParseEntry(std::string_view entry) {
   map.Guid = Lower(entry.substr(0, guidEnd));
   std::array<bool, PadActionCount> seen{};
   std::string_view rest = entry.substr(guidEnd);
-  while (!(rest = Trimmed(rest)).empty()) {
+  while (!(rest = Trimmed(rest, kBlanks)).empty()) {
     const std::size_t end = std::min(rest.find(' '), rest.size());
     const std::string_view pair = rest.substr(0, end);
     rest.remove_prefix(end);
@@ -93,7 +89,7 @@ TGamepadMaps ParseGamepadMaps(std::string_view text, std::string_view valueName,
   TGamepadMaps maps;
   while (!text.empty()) {
     const std::size_t end = std::min(text.find(';'), text.size());
-    const std::string_view entry = Trimmed(text.substr(0, end));
+    const std::string_view entry = Trimmed(text.substr(0, end), kBlanks);
     text.remove_prefix(std::min(end + 1, text.size()));
     if (entry.empty()) continue;
     if (const std::optional<TGamepadMap> map = ParseEntry(entry)) {

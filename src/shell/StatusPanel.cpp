@@ -7,13 +7,17 @@ namespace zarvex {
 
 TStatusFacts StatusFactsOf(const TEmulator& core) {
   TStatusFacts facts;
-  facts.Started = core.CartridgeStarted();
-  facts.Running = core.EmulationRunning();
-  facts.ImageName = core.Cartridge().RomFileName;
-  facts.Speed = core.PacedSpeed();
-  facts.Rewinding = core.Rewinding();
-  facts.Slot = core.Settings.StateSlot;
+  StatusFactsOf(core, facts);
   return facts;
+}
+
+void StatusFactsOf(const TEmulator& core, TStatusFacts& into) {
+  into.Started = core.CartridgeStarted();
+  into.Running = core.EmulationRunning();
+  into.ImageName = core.Cartridge().RomFileName;
+  into.Speed = core.PacedSpeed();
+  into.Rewinding = core.Rewinding();
+  into.Slot = core.Settings.StateSlot;
 }
 
 std::string StatusPanelText(const TStatusFacts& facts) {

@@ -20,6 +20,8 @@ struct TStatusFacts {
 };
 
 TStatusFacts StatusFactsOf(const TEmulator& core);
+// The same filled in place, so that a caller asking each frame reuses the name's storage.
+void StatusFactsOf(const TEmulator& core, TStatusFacts& into);
 
 // Empty while no cartridge is started; else the image's name while it runs, "Paused" while it
 // does not, "Rewinding" while Backspace is held, the speed when it is not 100 %, and the state

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/qt/Utf8Text.h"
+
 namespace zarvex {
 
 TfrmArchiveEntry::TfrmArchiveEntry(const std::string& archiveName,
@@ -18,7 +20,7 @@ TfrmArchiveEntry::TfrmArchiveEntry(const std::string& archiveName,
   entries_ = new QListWidget(this);
   // Names are the archive's bytes: shown as UTF-8, kept as they are.
   for (const std::string& name : names) {
-    auto* item = new QListWidgetItem(QString::fromUtf8(name.data(), static_cast<int>(name.size())));
+    auto* item = new QListWidgetItem(FromUtf8(name));
     item->setData(Qt::UserRole, QByteArray(name.data(), static_cast<int>(name.size())));
     entries_->addItem(item);
   }

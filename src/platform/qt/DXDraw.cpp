@@ -26,9 +26,7 @@ void TDXDraw::SetColourTable(const QList<QRgb>& colours) {
 }
 
 void TDXDraw::Initialise() {
-  if (back_.size() != surfaceSize_) back_ = QImage(surfaceSize_, QImage::Format_RGB32);
-  initialised_ = !back_.isNull();
-  if (initialised_) back_.fill(Qt::black);
+  MakeBlackBackSurface();
   if (fullScreen_) {
     QWidget* top = window();
     // Without a window manager nothing sizes a full-screen window: the monitor's area is set
@@ -42,10 +40,16 @@ void TDXDraw::Initialise() {
 void TDXDraw::ResizeSurface(int width, int height) {
   surfaceSize_ = QSize(width, height);
   if (!initialised_ || back_.size() == surfaceSize_) return;
-  back_ = QImage(surfaceSize_, QImage::Format_RGB32);
+  MakeBlackBackSurface();
+  update();
+}
+
+// The back surface black in the surface size, made anew only when the size differs; nothing
+// draws when it cannot be had.
+void TDXDraw::MakeBlackBackSurface() {
+  if (back_.size() != surfaceSize_) back_ = QImage(surfaceSize_, QImage::Format_RGB32);
   initialised_ = !back_.isNull();
   if (initialised_) back_.fill(Qt::black);
-  update();
 }
 
 void TDXDraw::Finalise() {

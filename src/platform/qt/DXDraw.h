@@ -85,6 +85,7 @@ class TDXDraw final : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void MakeBlackBackSurface();
   const QImage& FrameImage(const TFrameBuffer& frame);
 
   QList<QRgb> colours_;

@@ -47,11 +47,15 @@ TFramePresentation::TFramePresentation(const QWidget& window, TDXDraw& surface,
       core_(core),
       clock_(clock),
       introPicture_(WithTransparentColour(IntroPicture(), qRgb(0, 0, 0))) {
-  // The intro fills the new size at its next step; a picture is drawn again at once.
+  // The intro fills the new size at its next step; a picture is drawn again at once, which lays
+  // it out.
   surface_.OnResize([this] {
     if (!surface_.CanDraw()) return;
-    Relayout();
-    if (pictureShown_) Redraw();
+    if (pictureShown_) {
+      Redraw();
+    } else {
+      Relayout();
+    }
   });
 }
 
@@ -66,10 +70,8 @@ void TFramePresentation::Relayout() {
   if (columns_.size() != static_cast<std::size_t>(layout.Width))
     PictureColumns(layout.Width, columns_);
   layout_ = layout;
-  viewWidth_ = layout.Width;
-  viewHeight_ = layout.Height;
-  if (surface_.SurfaceSize() != QSize(viewWidth_, viewHeight_))
-    surface_.ResizeSurface(viewWidth_, viewHeight_);
+  if (surface_.SurfaceSize() != QSize(layout_.Width, layout_.Height))
+    surface_.ResizeSurface(layout_.Width, layout_.Height);
 }
 
 void TFramePresentation::Redraw() {
@@ -89,7 +91,7 @@ void TFramePresentation::Draw(const TFrameBuffer& frame, bool counted) {
     if (settings_.IntegerScale || settings_.PixelAspect || settings_.CropOverscan) {
       canvas.CopyBlocks(frame, layout_, columns_);
     } else {
-      canvas.CopyRect(frame, kPresentedArea, QRect(0, 0, viewWidth_, viewHeight_));
+      canvas.CopyRect(frame, kPresentedArea, QRect(0, 0, layout_.Width, layout_.Height));
     }
     if (counted) ++framesSinceTick_;
     if (settings_.ViewFrequency && counted) {
@@ -143,8 +145,6 @@ void TFramePresentation::ShowIntro() {
 void TFramePresentation::SetDoubled(bool doubled) {
   fixedScale_ = doubled ? 2 : 1;
   layout_ = LayoutPicture(0, 0, fixedScale_, TPictureOptions{false, false, false});
-  viewWidth_ = layout_.Width;
-  viewHeight_ = layout_.Height;
 }
 
 }  // namespace zarvex

@@ -50,8 +50,8 @@ class TFramePresentation {
   void Relayout();
   const TPictureLayout& Layout() const { return layout_; }
 
-  std::int32_t ViewWidth() const { return viewWidth_; }
-  std::int32_t ViewHeight() const { return viewHeight_; }
+  std::int32_t ViewWidth() const { return layout_.Width; }
+  std::int32_t ViewHeight() const { return layout_.Height; }
   std::uint32_t LastTick() const { return lastTick_; }
   std::int32_t FramesSinceTick() const { return framesSinceTick_; }
   // The overlay's text: the last rate measured, empty before the first.
@@ -72,8 +72,6 @@ class TFramePresentation {
   std::vector<std::uint8_t> columns_;  // of layout_'s width
   bool pictureShown_ = false;          // a picture is there to draw again: the intro is over
 
-  std::int32_t viewWidth_ = 0;
-  std::int32_t viewHeight_ = 0;
   std::uint32_t lastTick_ = 0;  // 0: no measurement yet
   std::int32_t framesSinceTick_ = 1;
   QString rateText_;

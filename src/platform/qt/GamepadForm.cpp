@@ -13,14 +13,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "platform/qt/Utf8Text.h"
+
 namespace zarvex {
-namespace {
-
-QString FromUtf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 TfrmGamepads::TfrmGamepads(TSettings& settings, IGamepadSource& source, QWidget* parent)
     : QDialog(parent),

@@ -42,6 +42,7 @@
 #include "platform/qt/ReadmePath.h"
 #include "platform/qt/RomPropertyForm.h"
 #include "platform/qt/SettingForm.h"
+#include "platform/qt/Utf8Text.h"
 #include "platform/qt/ZarvexIcon.h"
 #include "platform/sdl/DisplayModes.h"
 #include "platform/sdl/GamepadMappingLines.h"
@@ -54,14 +55,6 @@
 #include "video/ScreenShot.h"
 
 namespace zarvex {
-
-namespace {
-
-QString FromUtf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 TfrmNES::TfrmNES(std::unique_ptr<ISettingsStore> store, IClock& clock, QWidget* parent)
     : QMainWindow(parent), store_(std::move(store)) {
@@ -246,11 +239,12 @@ void TfrmNES::SetEveryFrame(bool on) {
   core_->SetEveryFrame(on);
 }
 
-// Also once per frame: the facts are compared first, so an unchanged panel costs no text.
+// Also once per frame: the facts, filled in place, are compared first, so an unchanged panel costs
+// no text and no allocation.
 void TfrmNES::UpdateStatusPanel() {
-  TStatusFacts facts = StatusFactsOf(*core_);
-  if (facts == panelFacts_) return;
-  panelFacts_ = std::move(facts);
+  StatusFactsOf(*core_, latestFacts_);
+  if (latestFacts_ == panelFacts_) return;
+  panelFacts_ = latestFacts_;
   StatusPanel->setText(FromUtf8(StatusPanelText(panelFacts_)));
 }
 
@@ -818,7 +812,7 @@ void TfrmNES::FlushLog(bool whole) {
   droppedLines_ += terminalLines_.TakeLines([&](std::string_view line) {
     if (!first) text += '\n';
     first = false;
-    text += QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+    text += FromUtf8(line);
   });
   terminal_->appendPlainText(text);
   TrimTerminal();

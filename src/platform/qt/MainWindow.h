@@ -198,7 +198,8 @@ class TfrmNES final : public QMainWindow,
   std::function<void()> afterStart_;  // run once from the pump of the started cartridge
   // Paused by Pause When Inactive, not by the user: the focus coming back runs the game again.
   bool pausedForFocus_ = false;
-  TStatusFacts panelFacts_;  // what the status panel shows
+  TStatusFacts panelFacts_;   // what the status panel shows
+  TStatusFacts latestFacts_;  // each frame's facts, filled in place to compare with those
   bool errorsToStandardError_ = false;
   std::FILE* frameTimes_ = nullptr;  // for bench/desktop.sh: each frame's pump time, in seconds
   std::FILE* rateTexts_ = nullptr;   // for the tests: each new text of the frame-rate overlay

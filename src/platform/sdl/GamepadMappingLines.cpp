@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 
 #include "base/FileError.h"
 #include "base/FileIo.h"
@@ -14,12 +13,8 @@ namespace zarvex {
 
 namespace {
 
-std::string_view Trimmed(std::string_view text) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
+// A line's blanks: a file written on Windows ends its lines in CR LF.
+constexpr std::string_view kBlanks = " \t\r";
 
 // A line naming another platform is no mapping for this one; SDL would keep it all the same.
 bool ForAnotherPlatform(std::string_view line) {
@@ -38,7 +33,7 @@ int AddGamepadMappingLines(std::string_view text, std::string_view source, ILogS
   int number = 0;
   while (!text.empty()) {
     const std::size_t end = std::min(text.find('\n'), text.size());
-    const std::string_view line = Trimmed(text.substr(0, end));
+    const std::string_view line = Trimmed(text.substr(0, end), kBlanks);
     text.remove_prefix(std::min(end + 1, text.size()));
     ++number;
     if (line.empty() || line.front() == '#' || ForAnotherPlatform(line)) continue;
@@ -55,8 +50,7 @@ int AddGamepadMappingLines(std::string_view text, std::string_view source, ILogS
 }
 
 void AddUserGamepadMappings(const std::string& path, ILogSink& log) {
-  std::error_code error;
-  if (std::filesystem::exists(path, error)) {
+  if (FileExists(path)) {
     try {
       TInputFile file(path);
       std::string text(static_cast<std::size_t>(file.Size()), '\0');

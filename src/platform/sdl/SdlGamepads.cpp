@@ -72,14 +72,17 @@ TSdlGamepads::TSdlGamepads(const std::string& mappingFile, ILogSink& log)
 }
 
 TSdlGamepads::~TSdlGamepads() {
-  for (TDevice& device : devices_) {
-    if (device.Controller != nullptr) {
-      SDL_GameControllerClose(device.Controller);
-    } else {
-      SDL_JoystickClose(device.Joystick);
-    }
-  }
+  for (const TDevice& device : devices_) Close(device);
   if (started_) SDL_QuitSubSystem(kSubsystems);
+}
+
+// A game controller is closed as one, which closes its joystick too.
+void TSdlGamepads::Close(const TDevice& device) {
+  if (device.Controller != nullptr) {
+    SDL_GameControllerClose(device.Controller);
+  } else {
+    SDL_JoystickClose(device.Joystick);
+  }
 }
 
 void TSdlGamepads::Configure(const std::array<TGamepadChoice, 2>& choices,
@@ -133,11 +136,7 @@ int TSdlGamepads::FindDevice(SDL_JoystickID id) const {
 void TSdlGamepads::FollowDevices() {
   std::erase_if(devices_, [](TDevice& device) {
     if (SDL_JoystickGetAttached(device.Joystick)) return false;
-    if (device.Controller != nullptr) {
-      SDL_GameControllerClose(device.Controller);
-    } else {
-      SDL_JoystickClose(device.Joystick);
-    }
+    Close(device);
     return true;
   });
   // A device that cannot be opened is counted all the same, so that it is not tried again at

@@ -78,6 +78,7 @@ class TSdlGamepads final : public IGamepadSource {
   void Update();
   void FollowDevices();
   void Open(int deviceIndex);
+  static void Close(const TDevice& device);
   void ApplyLayout(TDevice& device) const;
   void Assign();
   int FindDevice(SDL_JoystickID id) const;
