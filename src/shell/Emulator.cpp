@@ -9,7 +9,6 @@
 #include "cartridge/BoardState.h"
 #include "cpu/Kt6502.h"
 #include "machine/MachineState.h"
-#include "machine/PictureRegisters.h"
 #include "shell/KeyBinding.h"
 
 namespace zarvex {
@@ -321,23 +320,31 @@ void TEmulator::ResoundHeldNotes() {
 }
 
 // A pause stops the run loop in a frame's message pump, so the advanced frame runs from one
-// vertical blank to the next. Its picture is drawn whatever the frame skip, and in its pump, before
-// anything records or saves the state, the skip count is set to where the undisturbed count would
-// be: which later frames are drawn, and all else the machine does, stays as without the advance.
+// vertical blank to the next. Its picture is drawn whatever the frame skip, which counts on as
+// without the advance: which later frames are drawn, and all else the machine does, stays the same.
+// The draw-every-frame setting is given back in the frame's pump, before anything records or saves
+// the state and before the host's pump, where the user may change it.
 void TEmulator::AdvanceFrame() {
   Command([&] {
     if (!cartridgeStarted_ || machine_.EmulationRunning) return;
-    skipBeforeAdvance_ = machine_.FrameSkip;
-    machine_.FrameSkip = 0;
+    everyFrameBeforeAdvance_ = machine_.DrawEveryFrame;
+    machine_.DrawEveryFrame = true;
     advancing_ = true;
     try {
       Run();
     } catch (...) {
       advancing_ = false;
+      RestoreEveryFrameAfterAdvance();
       throw;
     }
     advancing_ = false;
   });
+}
+
+void TEmulator::RestoreEveryFrameAfterAdvance() {
+  if (!everyFrameBeforeAdvance_) return;
+  machine_.DrawEveryFrame = *everyFrameBeforeAdvance_;
+  everyFrameBeforeAdvance_.reset();
 }
 
 // The pumps of frames run again for a picture only lead on to the next; the last shows it and
@@ -346,10 +353,7 @@ void TEmulator::TFramePump::ProcessMessages() {
   if (core_.redrawing_) {
     if (!core_.ContinueRedraw()) return;
   } else {
-    if (core_.advancing_) {
-      const std::int32_t skip = core_.skipBeforeAdvance_;
-      core_.machine_.FrameSkip = skip == 0 ? ppu::SkippedFrames : skip - 1;
-    }
+    if (core_.advancing_) core_.RestoreEveryFrameAfterAdvance();
     core_.RecordFrame();
   }
   if (core_.pacer_) {

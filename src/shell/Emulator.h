@@ -230,6 +230,7 @@ class TEmulator {
   void WriteState(std::vector<std::uint8_t>& into, TStatePicture picture) const;
   void ApplyState(std::span<const std::uint8_t> state);
   void RecordFrame();
+  void RestoreEveryFrameAfterAdvance();
   void RewindWhileHeld();
   bool StepBack();
   void BeginRedraw();
@@ -270,7 +271,9 @@ class TEmulator {
   bool fastForward_ = false;
   std::vector<std::uint8_t> beforeLoad_;  // empty: no load to undo
   bool advancing_ = false;                // inside the one frame of AdvanceFrame
-  std::int32_t skipBeforeAdvance_ = 0;
+  // The user's draw-every-frame setting while an advanced frame draws. Empty once given back, so
+  // that a failure later in the frame's pump keeps a change the user made there.
+  std::optional<bool> everyFrameBeforeAdvance_;
   TRewindHistory history_;
   bool rewinding_ = false;
   // The rows of the frame above its last are those the last drawn frame drew after a recorded
