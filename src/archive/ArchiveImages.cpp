@@ -1,26 +1,16 @@
 #include "archive/ArchiveImages.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <filesystem>
 
 #include "ArchiveReader.h"
 #include "base/FileError.h"
 #include "base/FileIo.h"
+#include "base/Text.h"
 
 namespace zarvex {
 
 namespace {
-
-bool EndsWithIgnoringCase(const std::string& text, const std::string& ending) {
-  if (text.size() < ending.size()) return false;
-  return std::equal(ending.begin(), ending.end(), text.end() - static_cast<long>(ending.size()),
-                    [](char a, char b) {
-                      return std::tolower(static_cast<unsigned char>(a)) ==
-                             std::tolower(static_cast<unsigned char>(b));
-                    });
-}
 
 // The one member of a gzip file carries no name of its own that every writer keeps.
 std::string GzipMemberName(const std::string& path) {

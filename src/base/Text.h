@@ -1,6 +1,8 @@
 // Small text helpers shared by the log lines and error messages of every layer.
 #pragma once
 
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -15,6 +17,17 @@ inline std::string Quoted(std::string_view text) {
   quoted += text;
   quoted += '"';
   return quoted;
+}
+
+// Whether the text ends in `ending`, ASCII letters matched in either case, as file name
+// extensions are.
+inline bool EndsWithIgnoringCase(std::string_view text, std::string_view ending) {
+  if (text.size() < ending.size()) return false;
+  const std::string_view tail = text.substr(text.size() - ending.size());
+  return std::equal(tail.begin(), tail.end(), ending.begin(), ending.end(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) ==
+           std::tolower(static_cast<unsigned char>(b));
+  });
 }
 
 // For a word taken from a file or a command line: at most the first `longest` bytes, in double
