@@ -19,10 +19,6 @@ std::string GzipMemberName(const std::string& path) {
   return name;
 }
 
-std::string Quote(const std::string& text) {
-  return "\"" + text + "\"";
-}
-
 }  // namespace
 
 TArchiveKind ArchiveKindOf(const std::string& path) {
@@ -75,10 +71,11 @@ std::vector<std::uint8_t> ReadArchiveMember(const std::string& path, const std::
         return wanted;
       },
       &bytes, MaxImageBytes);
-  if (!found) throw TFileError(path, "holds no member " + Quote(member));
-  if (encrypted) throw TFileError(path, "its member " + Quote(member) + " is encrypted");
+  if (!found) throw TFileError(path, "holds no member " + Quoted(member));
+  if (encrypted) throw TFileError(path, "its member " + Quoted(member) + " is encrypted");
   if (bytes.size() > MaxImageBytes) {
-    throw TFileError(path, "its member " + Quote(member) + " is larger than any iNES image (over " +
+    throw TFileError(path, "its member " + Quoted(member) +
+                               " is larger than any iNES image (over " +
                                std::to_string(MaxImageBytes) + " bytes)");
   }
   return bytes;

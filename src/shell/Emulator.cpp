@@ -6,6 +6,7 @@
 #include "archive/ArchiveImages.h"
 #include "base/FileError.h"
 #include "base/StateSections.h"
+#include "base/Text.h"
 #include "cartridge/BoardState.h"
 #include "cpu/Kt6502.h"
 #include "machine/MachineState.h"
@@ -31,7 +32,7 @@ std::string QuotedList(const std::vector<std::string>& names) {
   std::string list;
   for (const std::string& name : names) {
     if (!list.empty()) list += ", ";
-    list += "\"" + name + "\"";
+    list += Quoted(name);
   }
   return list;
 }
@@ -51,7 +52,7 @@ std::string ChosenEntry(const TRomSource& source) {
   const std::vector<std::string> names = ArchiveImageNames(source.Path);
   if (!source.Entry.empty()) {
     if (std::find(names.begin(), names.end(), source.Entry) != names.end()) return source.Entry;
-    std::string reason = "holds no iNES image named \"" + source.Entry + "\"";
+    std::string reason = "holds no iNES image named " + Quoted(source.Entry);
     if (!names.empty()) reason += "; it holds " + QuotedList(names);
     throw TFileError(source.Path, reason);
   }
