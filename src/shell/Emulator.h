@@ -120,7 +120,9 @@ class TEmulator {
   // were, for the caller to report (a TFileError naming the file, or a TStateError).
   // The image a state file belongs to: the SHA-1 and size of the header, PRG and CHR data run.
   TImageIdentity Image() const;
-  // Writes the machine's state with the frame's thumbnail, frame number and the time now.
+  // The machine's state with the frame's thumbnail, frame number and the time now.
+  TStateFile StateFileNow() const;
+  // Writes StateFileNow() to the file.
   void SaveStateFile(const std::string& path);
   // Reads and checks the whole file, then loads it and presents its picture at once, paused or
   // not. The machine as it was just before is kept for UndoLoadState.
