@@ -1,36 +1,22 @@
 #include "archive/ArchiveImages.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <filesystem>
 
 #include "ArchiveReader.h"
 #include "base/FileError.h"
 #include "base/FileIo.h"
+#include "base/Text.h"
 
 namespace zarvex {
 
 namespace {
-
-bool EndsWithIgnoringCase(const std::string& text, const std::string& ending) {
-  if (text.size() < ending.size()) return false;
-  return std::equal(ending.begin(), ending.end(), text.end() - static_cast<long>(ending.size()),
-                    [](char a, char b) {
-                      return std::tolower(static_cast<unsigned char>(a)) ==
-                             std::tolower(static_cast<unsigned char>(b));
-                    });
-}
 
 // The one member of a gzip file carries no name of its own that every writer keeps.
 std::string GzipMemberName(const std::string& path) {
   std::string name = std::filesystem::path(path).filename().string();
   if (EndsWithIgnoringCase(name, ".gz")) name.resize(name.size() - 3);
   return name;
-}
-
-std::string Quote(const std::string& text) {
-  return "\"" + text + "\"";
 }
 
 }  // namespace
@@ -85,10 +71,11 @@ std::vector<std::uint8_t> ReadArchiveMember(const std::string& path, const std::
         return wanted;
       },
       &bytes, MaxImageBytes);
-  if (!found) throw TFileError(path, "holds no member " + Quote(member));
-  if (encrypted) throw TFileError(path, "its member " + Quote(member) + " is encrypted");
+  if (!found) throw TFileError(path, "holds no member " + Quoted(member));
+  if (encrypted) throw TFileError(path, "its member " + Quoted(member) + " is encrypted");
   if (bytes.size() > MaxImageBytes) {
-    throw TFileError(path, "its member " + Quote(member) + " is larger than any iNES image (over " +
+    throw TFileError(path, "its member " + Quoted(member) +
+                               " is larger than any iNES image (over " +
                                std::to_string(MaxImageBytes) + " bytes)");
   }
   return bytes;

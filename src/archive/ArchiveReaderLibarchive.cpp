@@ -6,6 +6,7 @@
 
 #include "ArchiveReader.h"
 #include "base/FileError.h"
+#include "base/Text.h"
 
 namespace zarvex {
 
@@ -42,7 +43,7 @@ void ReadData(archive* reader, const std::string& path, const std::string& membe
     if (got == 0) return;
     if (got < 0) {
       throw TFileError(
-          path, "its member \"" + member + "\" cannot be read (" + LibraryReason(reader) + ")");
+          path, "its member " + Quoted(member) + " cannot be read (" + LibraryReason(reader) + ")");
     }
     const std::size_t room = limit + 1 - bytes.size();
     const std::size_t keep =

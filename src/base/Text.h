@@ -1,6 +1,8 @@
 // Small text helpers shared by the log lines and error messages of every layer.
 #pragma once
 
+#include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -22,6 +24,17 @@ inline std::string_view Trimmed(std::string_view text, std::string_view blanks) 
   const std::size_t first = text.find_first_not_of(blanks);
   if (first == std::string_view::npos) return text.substr(text.size());
   return text.substr(first, text.find_last_not_of(blanks) + 1 - first);
+}
+
+// Whether the text ends in `ending`, ASCII letters matched in either case, as file name
+// extensions are.
+inline bool EndsWithIgnoringCase(std::string_view text, std::string_view ending) {
+  if (text.size() < ending.size()) return false;
+  const std::string_view tail = text.substr(text.size() - ending.size());
+  return std::equal(tail.begin(), tail.end(), ending.begin(), ending.end(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) ==
+           std::tolower(static_cast<unsigned char>(b));
+  });
 }
 
 // For a word taken from a file or a command line: at most the first `longest` bytes, in double

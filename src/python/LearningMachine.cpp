@@ -1,6 +1,5 @@
 #include "python/LearningMachine.h"
 
-#include <chrono>
 #include <filesystem>
 
 #include "savestate/StateFile.h"
@@ -73,13 +72,7 @@ void TLearningMachine::SetStartState(std::span<const std::uint8_t> state) {
 }
 
 std::vector<std::uint8_t> TLearningMachine::SaveStateFile() const {
-  TStateFile file;
-  const auto now = std::chrono::system_clock::now().time_since_epoch();
-  file.Info = TStateInfo{emulator_.Image(), emulator_.FrameNumber(),
-                         std::chrono::duration_cast<std::chrono::seconds>(now).count()};
-  file.Thumbnail = emulator_.Frame();
-  emulator_.SaveState(file.Body);
-  return EncodeState(file);
+  return EncodeState(emulator_.StateFileNow());
 }
 
 std::vector<std::uint8_t> TLearningMachine::StateOfFile(std::span<const std::uint8_t> file) const {

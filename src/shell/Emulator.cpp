@@ -6,10 +6,10 @@
 #include "archive/ArchiveImages.h"
 #include "base/FileError.h"
 #include "base/StateSections.h"
+#include "base/Text.h"
 #include "cartridge/BoardState.h"
 #include "cpu/Kt6502.h"
 #include "machine/MachineState.h"
-#include "machine/PictureRegisters.h"
 #include "shell/KeyBinding.h"
 
 namespace zarvex {
@@ -32,7 +32,7 @@ std::string QuotedList(const std::vector<std::string>& names) {
   std::string list;
   for (const std::string& name : names) {
     if (!list.empty()) list += ", ";
-    list += "\"" + name + "\"";
+    list += Quoted(name);
   }
   return list;
 }
@@ -52,7 +52,7 @@ std::string ChosenEntry(const TRomSource& source) {
   const std::vector<std::string> names = ArchiveImageNames(source.Path);
   if (!source.Entry.empty()) {
     if (std::find(names.begin(), names.end(), source.Entry) != names.end()) return source.Entry;
-    std::string reason = "holds no iNES image named \"" + source.Entry + "\"";
+    std::string reason = "holds no iNES image named " + Quoted(source.Entry);
     if (!names.empty()) reason += "; it holds " + QuotedList(names);
     throw TFileError(source.Path, reason);
   }
@@ -321,23 +321,31 @@ void TEmulator::ResoundHeldNotes() {
 }
 
 // A pause stops the run loop in a frame's message pump, so the advanced frame runs from one
-// vertical blank to the next. Its picture is drawn whatever the frame skip, and in its pump, before
-// anything records or saves the state, the skip count is set to where the undisturbed count would
-// be: which later frames are drawn, and all else the machine does, stays as without the advance.
+// vertical blank to the next. Its picture is drawn whatever the frame skip, which counts on as
+// without the advance: which later frames are drawn, and all else the machine does, stays the same.
+// The draw-every-frame setting is given back in the frame's pump, before anything records or saves
+// the state and before the host's pump, where the user may change it.
 void TEmulator::AdvanceFrame() {
   Command([&] {
     if (!cartridgeStarted_ || machine_.EmulationRunning) return;
-    skipBeforeAdvance_ = machine_.FrameSkip;
-    machine_.FrameSkip = 0;
+    everyFrameBeforeAdvance_ = machine_.DrawEveryFrame;
+    machine_.DrawEveryFrame = true;
     advancing_ = true;
     try {
       Run();
     } catch (...) {
       advancing_ = false;
+      RestoreEveryFrameAfterAdvance();
       throw;
     }
     advancing_ = false;
   });
+}
+
+void TEmulator::RestoreEveryFrameAfterAdvance() {
+  if (!everyFrameBeforeAdvance_) return;
+  machine_.DrawEveryFrame = *everyFrameBeforeAdvance_;
+  everyFrameBeforeAdvance_.reset();
 }
 
 // The pumps of frames run again for a picture only lead on to the next; the last shows it and
@@ -346,10 +354,7 @@ void TEmulator::TFramePump::ProcessMessages() {
   if (core_.redrawing_) {
     if (!core_.ContinueRedraw()) return;
   } else {
-    if (core_.advancing_) {
-      const std::int32_t skip = core_.skipBeforeAdvance_;
-      core_.machine_.FrameSkip = skip == 0 ? ppu::SkippedFrames : skip - 1;
-    }
+    if (core_.advancing_) core_.RestoreEveryFrameAfterAdvance();
     core_.RecordFrame();
   }
   if (core_.pacer_) {

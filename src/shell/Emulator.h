@@ -120,7 +120,9 @@ class TEmulator {
   // were, for the caller to report (a TFileError naming the file, or a TStateError).
   // The image a state file belongs to: the SHA-1 and size of the header, PRG and CHR data run.
   TImageIdentity Image() const;
-  // Writes the machine's state with the frame's thumbnail, frame number and the time now.
+  // The machine's state with the frame's thumbnail, frame number and the time now.
+  TStateFile StateFileNow() const;
+  // Writes StateFileNow() to the file.
   void SaveStateFile(const std::string& path);
   // Reads and checks the whole file, then loads it and presents its picture at once, paused or
   // not. The machine as it was just before is kept for UndoLoadState.
@@ -230,6 +232,7 @@ class TEmulator {
   void WriteState(std::vector<std::uint8_t>& into, TStatePicture picture) const;
   void ApplyState(std::span<const std::uint8_t> state);
   void RecordFrame();
+  void RestoreEveryFrameAfterAdvance();
   void RewindWhileHeld();
   bool StepBack();
   void BeginRedraw();
@@ -270,7 +273,9 @@ class TEmulator {
   bool fastForward_ = false;
   std::vector<std::uint8_t> beforeLoad_;  // empty: no load to undo
   bool advancing_ = false;                // inside the one frame of AdvanceFrame
-  std::int32_t skipBeforeAdvance_ = 0;
+  // The user's draw-every-frame setting while an advanced frame draws. Empty once given back, so
+  // that a failure later in the frame's pump keeps a change the user made there.
+  std::optional<bool> everyFrameBeforeAdvance_;
   TRewindHistory history_;
   bool rewinding_ = false;
   // The rows of the frame above its last are those the last drawn frame drew after a recorded

@@ -30,11 +30,15 @@ void TEmulator::SaveStateFile(const std::string& path) {
   if (SameFile(path, cartridge_.ImagePath())) {
     throw TFileError(path, "is the cartridge image itself");
   }
+  WriteStateFile(path, StateFileNow());
+}
+
+TStateFile TEmulator::StateFileNow() const {
   TStateFile file;
   file.Info = TStateInfo{Image(), FrameNumber(), SecondsNow()};
   file.Thumbnail = machine_.FrameBuffer;
   SaveState(file.Body);
-  WriteStateFile(path, file);
+  return file;
 }
 
 void TEmulator::LoadStateFile(const std::string& path) {

@@ -43,28 +43,21 @@ class TValueReader {
 
   // A number that is none of the speeds takes the default too, with a line that says so.
   void Speed(const std::string& name, std::int32_t& field, std::int32_t fallback) {
-    field = StoredInteger(name).value_or(fallback);
-    if (IsSpeed(field)) return;
-    log_.AppendLine("Setting \"" + name + "\" is not one of the speeds; using its default.");
-    field = fallback;
+    Checked(name, field, fallback, IsSpeed, "one of the speeds");
   }
 
   // A number outside the slots takes the default too.
   void Slot(const std::string& name, std::int32_t& field, std::int32_t fallback) {
-    field = StoredInteger(name).value_or(fallback);
-    if (field >= 0 && field < StateSlotCount) return;
-    log_.AppendLine("Setting \"" + name + "\" is not a slot number; using its default.");
-    field = fallback;
+    Checked(
+        name, field, fallback, [](std::int32_t slot) { return slot >= 0 && slot < StateSlotCount; },
+        "a slot number");
   }
 
   // A cap outside MinRewindMemory-MaxRewindMemory takes the default too, with a line.
   void RewindMemory(const std::string& name, std::int32_t& field, std::int32_t fallback) {
-    field = StoredInteger(name).value_or(fallback);
-    if (IsRewindMemory(field)) return;
-    log_.AppendLine("Setting \"" + name + "\" is not a size from " +
-                    std::to_string(MinRewindMemory) + " to " + std::to_string(MaxRewindMemory) +
-                    " MiB; using its default.");
-    field = fallback;
+    Checked(name, field, fallback, IsRewindMemory,
+            "a size from " + std::to_string(MinRewindMemory) + " to " +
+                std::to_string(MaxRewindMemory) + " MiB");
   }
 
   void Text(const std::string& name, std::string& field, const std::string& fallback) {
@@ -77,6 +70,16 @@ class TValueReader {
     const std::optional<std::int32_t> value = store_.ReadInteger(name);
     if (!value) log_.AppendLine("Setting \"" + name + "\" is not a number; using its default.");
     return value;
+  }
+
+  // An integer that fails `valid` is logged as not being `what` and takes the default.
+  template <typename Valid>
+  void Checked(const std::string& name, std::int32_t& field, std::int32_t fallback, Valid valid,
+               const std::string& what) {
+    field = StoredInteger(name).value_or(fallback);
+    if (valid(field)) return;
+    log_.AppendLine("Setting " + Quoted(name) + " is not " + what + "; using its default.");
+    field = fallback;
   }
 
   const ISettingsStore& store_;

@@ -1,23 +1,17 @@
 #include "video/ScreenShot.h"
 
-#include <cctype>
 #include <filesystem>
 #include <vector>
 
 #include "base/FileIo.h"
+#include "base/Text.h"
 #include "video/BmpFile.h"
 #include "video/PngFile.h"
 
 namespace zarvex {
 
 TShotFormat ShotFormatOf(const std::string& path) {
-  constexpr std::string_view kPng = ".png";
-  if (path.size() < kPng.size()) return TShotFormat::Bmp;
-  const std::string_view end = std::string_view(path).substr(path.size() - kPng.size());
-  for (std::size_t i = 0; i < kPng.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(end[i])) != kPng[i]) return TShotFormat::Bmp;
-  }
-  return TShotFormat::Png;
+  return EndsWithIgnoringCase(path, ".png") ? TShotFormat::Png : TShotFormat::Bmp;
 }
 
 void SaveScreenShot(const TFrameBuffer& frame, const std::string& path, TShotFormat format) {
